@@ -1,0 +1,22 @@
+#include "engine/debug_log.h"
+
+#include "platform/files.h"
+
+namespace {
+platform::TextWriter* debugLog = nullptr;
+}
+
+void OpenDebugLog() {
+    CloseDebugLog();
+    // When the folder cannot be written the log is simply not kept.
+    debugLog = platform::CreateTextWriter("Debug.txt");
+}
+
+void LogLine(const std::string& text) { platform::WriteTextLine(debugLog, text); }
+
+void CloseDebugLog() {
+    platform::CloseTextWriter(debugLog);
+    debugLog = nullptr;
+}
+
+bool DebugLogOpen() { return debugLog != nullptr; }

@@ -1,0 +1,123 @@
+#include "engine/display.h"
+
+#include "engine/assets.h"
+#include "engine/debug_log.h"
+#include "engine/frame.h"
+#include "engine/settings.h"
+#include "platform/files.h"
+
+int ScreenWidth = 800, ScreenHeight = 600;
+int VirtualWidth = 1280, VirtualHeight = 960;
+int ModeCount = 0;
+int ModeWidths[2500], ModeHeights[2500];
+bool GraphicsOpenedOnce = false;
+
+namespace {
+constexpr const char* CrashMarker = "crash.dat";
+}
+
+void ResetDisplay() {
+    ScreenWidth = 800;
+    ScreenHeight = 600;
+    VirtualWidth = 1280;
+    VirtualHeight = 960;
+    ModeCount = 0;
+    for (int i = 0; i < 2500; ++i) ModeWidths[i] = ModeHeights[i] = 0;
+    GraphicsOpenedOnce = false;
+}
+
+void BuildModeList(const std::vector<platform::DisplayMode>& modes) {
+    ModeCount = 0;
+    for (const platform::DisplayMode& mode : modes) {
+        const int w = mode.width, h = mode.height;
+        if (h != w * 10 / 16 && h != w * 9 / 16 && h != w * 3 / 4) continue;
+        bool known = false;
+        for (int i = 1; i <= ModeCount && !known; ++i) {
+            known = ModeWidths[i] == w && ModeHeights[i] == h;
+        }
+        if (known || ModeCount >= 2499) continue;
+        ++ModeCount;
+        ModeWidths[ModeCount] = w;
+        ModeHeights[ModeCount] = h;
+        if (w == Settings[SettingWidth] && h == Settings[SettingHeight]) {
+            Settings[SettingModeIndex] = ModeCount;
+            ScreenWidth = w;
+            ScreenHeight = h;
+        }
+    }
+    Settings[SettingWidth] = ScreenWidth;
+    Settings[SettingHeight] = ScreenHeight;
+}
+
+int ChooseCanvas(int width, int height) {
+    VirtualWidth = 1280;
+    VirtualHeight = 960;
+    if (height == width * 9 / 16) {
+        VirtualWidth = 1600;
+        VirtualHeight = 900;
+        return 1;
+    }
+    if (height == width * 10 / 16) {
+        VirtualWidth = 1440;
+        VirtualHeight = 900;
+        return 2;
+    }
+    return 0;
+}
+
+void ApplyDisplayMode() {
+    BuildModeList(platform::ListDisplayModes());
+
+    LogLine("");
+    LogLine("-=-=-=-=-=-=-=-=-=-=-=-=-=-");
+    LogLine("Applying Graphical Settings");
+    if (GraphicsOpenedOnce) {
+        platform::CloseDisplay();
+        LogLine("\tChanged Graphics Mode ingame.");
+    }
+
+    // A marker left behind means the last attempt died while opening with OpenGL.
+    if (platform::FileType(CrashMarker) == platform::FileRegular && Settings[SettingGfxEngine] == 0) {
+        Settings[SettingGfxEngine] = 1;
+    }
+    switch (Settings[SettingGfxEngine]) {
+        case 1: LogLine("\tUsing DirectX 9 Driver"); break;
+        case 2: LogLine("\tUsing DirectX 7 Driver"); break;
+        default: LogLine("\tUsing OpenGL Driver"); break;
+    }
+
+    int depth = 0;
+    if (Settings[SettingFullscreen] == 1) {
+        for (int candidate : {32, 24, 16}) {
+            if (platform::ModeExists(ScreenWidth, ScreenHeight, candidate)) {
+                depth = candidate;
+                break;
+            }
+        }
+        if (depth == 0) PostMessage("Can't set to fullscreen in this resolution.", 1);
+    }
+    LogLine("\tResolution : " + std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) +
+            "," + std::to_string(depth));
+
+    platform::CreateEmptyFile(CrashMarker);
+
+    std::vector<std::string> failures;
+    const int opened =
+        platform::OpenDisplay(ScreenWidth, ScreenHeight, depth, Settings[SettingGfxEngine], failures);
+    for (const std::string& failure : failures) LogLine("\t" + failure);
+    if (opened >= 0 && opened != Settings[SettingGfxEngine]) {
+        LogLine(std::string("\tFell back to the ") + platform::RenderDriverName(opened) + " renderer");
+    }
+
+    const int shape = ChooseCanvas(ScreenWidth, ScreenHeight);
+    Settings[SettingWidescreen] = shape != 0 ? 1 : 0;
+    if (shape == 1) LogLine("\tWidescreen mode!");
+    if (shape == 2) LogLine("\tWidescreen mode B (10:16)!");
+    platform::SetVirtualResolution(VirtualWidth, VirtualHeight);
+
+    LoadCommonAssets();
+    LoadGameAssets();
+
+    LogLine("-=-=-=-=-=-=-=-=-=-=-=-=-=-");
+    platform::DeleteFile(CrashMarker);
+}

@@ -1,0 +1,22 @@
+// The display step: the offered modes, the physical size, the virtual canvas, the crash guard.
+#pragma once
+#include <vector>
+
+#include "platform/display.h"
+
+extern int ScreenWidth, ScreenHeight;    // physical size in use (800 x 600 before the first step)
+extern int VirtualWidth, VirtualHeight;  // the canvas: 1280 x 960, 1600 x 900 or 1440 x 900
+extern int ModeCount;
+extern int ModeWidths[2500], ModeHeights[2500];  // from index 1
+extern bool GraphicsOpenedOnce;
+
+void ResetDisplay();
+
+// Fills the offered list from the hardware's modes (aspect filter, no repeats) and, when the
+// requested size is offered, makes it the size in use and sets the mode index setting.
+void BuildModeList(const std::vector<platform::DisplayMode>& modes);
+// The canvas for a physical size: sets VirtualWidth/VirtualHeight; returns 0 (4:3 or other),
+// 1 (16:9) or 2 (16:10).
+int ChooseCanvas(int width, int height);
+
+void ApplyDisplayMode();

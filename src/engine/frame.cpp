@@ -1,0 +1,224 @@
+#include "engine/frame.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+
+#include "engine/assets.h"
+#include "engine/debug_log.h"
+#include "engine/display.h"
+#include "engine/drawing.h"
+#include "engine/settings.h"
+#include "engine/startup.h"
+#include "gameplay/game_state.h"
+#include "gameplay/object_slots.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "scores/counters.h"
+
+int FrameStartTime = 0;
+int FrameDuration = 0;
+int FramesPerSecond = 0;
+int OddFrame = 0;
+int OverlayVisible = 0;
+int OptionsBarOpen = 0;
+int MouseX = 0, MouseY = 0;
+int PrevMouseX = 0, PrevMouseY = 0;
+int MouseClicks[2] = {0, 0};
+float GlowAlpha = 0.7f;
+long long CollectedLast = 0;
+int FrameNumber = 0;
+std::vector<ment> Messages;
+std::vector<ore> ScorePopups;
+std::vector<std::pair<int, std::string>> ShotRequests;
+int FrameLimit = 0;
+
+namespace {
+constexpr int KeyTab = 9, KeyF4 = 115, KeyF12 = 123;
+constexpr int KeyLeftAlt = 164, KeyRightAlt = 165;
+
+void DrawScorePopups() {
+    SelectFontSlot(3);
+    ResetDrawState();
+    size_t kept = 0;
+    for (size_t i = 0; i < ScorePopups.size(); ++i) {
+        ore& popup = ScorePopups[i];
+        popup.t -= 1;
+        popup.y -= 0.25f;
+        SetDrawColour(static_cast<float>(popup.r), static_cast<float>(popup.g),
+                      static_cast<float>(popup.b), popup.t / 120.0f);
+        DrawTextAt(static_cast<int>(popup.x - CameraX), static_cast<int>(popup.y - CameraY),
+                   std::to_string(popup.n), 1, 1);
+        if (popup.t > 0) ScorePopups[kept++] = popup;
+    }
+    ScorePopups.resize(kept);
+}
+
+void DrawOverlay() {
+    SelectFontSlot(1);
+    DrawTextAt(2, 2, std::to_string(FramesPerSecond), 0, 0);
+    SelectFontSlot(2);
+    const struct mallinfo2 memory = mallinfo2();
+    DrawTextAt(2, 40, "Collection : " + std::to_string(CollectedLast), 0, 0);
+    DrawTextAt(2, 60, "Used Memory : " + std::to_string(memory.uordblks + memory.hblkhd), 0, 0);
+    DrawTextAt(2, 80,
+               "Drawn Images : " + std::to_string(DrawCounts[1]) + "/" +
+                   std::to_string(DrawBudgets[1]),
+               0, 0);
+    DrawTextAt(2, 100,
+               "Drawn Glow : " + std::to_string(DrawCounts[2]) + "/" + std::to_string(DrawBudgets[2]),
+               0, 0);
+    DrawTextAt(2, 120,
+               "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" +
+                   std::to_string(DrawBudgets[3]),
+               0, 0);
+    DrawTextAt(2, 140, "Moving Objects : " + std::to_string(LiveObjectCount()) + "/999", 0, 0);
+    DrawTextAt(2, 170, "Hit F12 to remove this", 0, 0);
+    SetDrawScale(1.5f, 1.5f);
+}
+
+void DrawMessages() {
+    SetDrawScale(1, 1);
+    SelectFont(2, 4);
+    int y = VirtualHeight - 8 - (platform::TextHeight("") + 8);
+    size_t kept = 0;
+    for (size_t i = 0; i < Messages.size(); ++i) {
+        ment& message = Messages[i];
+        message.tick += 1;
+        const int width = platform::TextWidth(message.txt);
+        const int height = platform::TextHeight(message.txt);
+        const bool fresh = message.tick < 60;
+        if (fresh) {
+            SetDrawColour(255, 255, 100, 0.6f);
+        } else {
+            SetDrawColour(0, 128, 255, 0.6f);
+        }
+        platform::DrawRect(static_cast<float>(VirtualWidth / 2 - (width / 2 + 8)),
+                           static_cast<float>(y), static_cast<float>(width + 16),
+                           static_cast<float>(height + 4));
+        if (fresh) {
+            SetDrawColour(0, 128, 255, 1);
+        } else {
+            SetDrawColour(255, 255, 100, 1);
+        }
+        DrawTextAt(VirtualWidth / 2, y + 1, message.txt, 1, 0);
+        y -= height + 8;
+        if (message.tick < 180) Messages[kept++] = message;
+    }
+    Messages.resize(kept);
+}
+
+void SaveRequestedShots() {
+    for (const auto& request : ShotRequests) {
+        if (request.first != FrameNumber) continue;
+        platform::Pixmap picture;
+        if (!platform::ReadBackBuffer(picture) || !platform::SavePng(picture, request.second, 6)) {
+            std::fprintf(stderr, "glowhop: could not save frame %d to %s\n", FrameNumber,
+                         request.second.c_str());
+        }
+    }
+}
+}  // namespace
+
+void ResetFrameCycle() {
+    FrameStartTime = FrameDuration = FramesPerSecond = 0;
+    OddFrame = OverlayVisible = OptionsBarOpen = 0;
+    MouseX = MouseY = PrevMouseX = PrevMouseY = 0;
+    MouseClicks[0] = MouseClicks[1] = 0;
+    GlowAlpha = 0.7f;
+    CollectedLast = 0;
+    FrameNumber = 0;
+    Messages.clear();
+    ScorePopups.clear();
+}
+
+int Now() { return platform::NowMs(); }
+
+void BeginFrame(int clear) {
+    if (clear == 1) platform::ClearFrame();
+    for (int layer = 1; layer <= 10; ++layer) DrawCounts[layer] = 0;
+}
+
+void PostMessage(const std::string& text, int colourCode) {
+    Messages.push_back(ment{0, text, colourCode});
+}
+
+void AddScorePopup(int points, float x, float y, int r, int g, int b) {
+    if (HatId == 7) points *= 2;
+    Score += points;
+    LevelCounters[29] += points;
+    LifetimeCounters[161] += points;
+    ScorePopups.push_back(ore{points, x, y - 32, 120, r, g, b});
+}
+
+void PaceFrame() {
+    int t;
+    do {
+        platform::SleepMs(1);
+        t = Now();
+    } while (t < FrameStartTime - 2 + 1000.0 / 60);
+}
+
+int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
+    int pauseResult = 0;
+    GlowAlpha = Settings[SettingGlowy] / 100.0f;
+
+    DrawScorePopups();
+
+    if (platform::KeyHit(KeyTab)) {
+        OptionsBarOpen = 1 - OptionsBarOpen;
+        WriteSettings();
+    }
+
+    if (OddFrame == 1) {
+        // No collector to run: report what the allocator holds free instead.
+        CollectedLast = static_cast<long long>(mallinfo2().fordblks);
+    }
+
+    // Skipped frames of slow-system mode read no keys and are never shown. The screenshot key
+    // and the pause menu are read here once those screens exist.
+    const bool skipped = Settings[SettingSlowSystem] == 1 && OddFrame == 1;
+
+    ResetDrawState();
+    SetDrawScale(1.5f, 1.5f);
+    SelectFontSlot(1);
+
+    if (platform::KeyHit(KeyF12)) OverlayVisible = 1 - OverlayVisible;
+    if (OverlayVisible) DrawOverlay();
+
+    if (showPointer == 1 || OptionsBarOpen == 1) {
+        DrawBudgeted(PointerIcons, MouseX + 12, MouseY + 12, 63, LayerSprites);
+    }
+
+    PrevMouseX = MouseX;
+    PrevMouseY = MouseY;
+    MouseX = static_cast<int>(platform::MouseXVirtual());
+    MouseY = static_cast<int>(platform::MouseYVirtual());
+    MouseClicks[0] = platform::MouseHit(1);
+    MouseClicks[1] = platform::MouseHit(2);
+
+    PaceFrame();
+
+    DrawMessages();
+
+    if (!skipped) {
+        SaveRequestedShots();
+        platform::PresentFrame();
+    }
+
+    FrameDuration = Now() - FrameStartTime;
+    FramesPerSecond = (1000 / (FrameDuration > 0 ? FrameDuration : 1) + 2 * FramesPerSecond) / 3;
+    FrameStartTime = Now();
+    OddFrame = 1 - OddFrame;
+    ++FrameNumber;
+
+    const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);
+    if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||
+        (FrameLimit > 0 && FrameNumber >= FrameLimit)) {
+        Shutdown();
+    }
+    // The input seen by the next frame.
+    platform::PollInput(FrameNumber);
+    return pauseResult;
+}

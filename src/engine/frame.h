@@ -1,0 +1,50 @@
+// The frame cycle: opening and ending every drawn frame, pacing, messages and score popups.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+extern int FrameStartTime;
+extern int FrameDuration;
+extern int FramesPerSecond;
+extern int OddFrame;
+extern int OverlayVisible;
+extern int OptionsBarOpen;
+extern int MouseX, MouseY;
+extern int PrevMouseX, PrevMouseY;
+extern int MouseClicks[2];
+extern float GlowAlpha;
+extern long long CollectedLast;
+
+// Frames ended since the program started; frame N is the N-th call of EndFrame from 0.
+extern int FrameNumber;
+
+struct ment {
+    int tick;
+    std::string txt;
+    int c;
+};
+struct ore {
+    int n;
+    float x, y;
+    int t;
+    int r, g, b;
+};
+extern std::vector<ment> Messages;
+extern std::vector<ore> ScorePopups;
+
+// Requests from the command line: pictures of given frames, and a frame count to stop after.
+extern std::vector<std::pair<int, std::string>> ShotRequests;
+extern int FrameLimit;  // 0 = run until quit
+
+void ResetFrameCycle();
+
+void BeginFrame(int clear);
+int EndFrame(int rateHint, int spare, int showPointer);
+void PostMessage(const std::string& text, int colourCode);
+void AddScorePopup(int points, float x, float y, int r, int g, int b);
+int Now();
+
+// The pacing wait of the frame end: sleeps a millisecond at a time until the frame has lasted
+// its 1/60 s (less 2 ms).
+void PaceFrame();

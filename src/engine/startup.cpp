@@ -1,0 +1,138 @@
+#include "engine/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/debug_log.h"
+#include "engine/display.h"
+#include "engine/drawing.h"
+#include "engine/frame.h"
+#include "engine/palette.h"
+#include "engine/settings.h"
+#include "frontend/title_screen.h"
+#include "gameplay/game_state.h"
+#include "gameplay/object_slots.h"
+#include "input/controls.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "scores/counters.h"
+#include "world/random_source.h"
+
+std::string WindowTitle;
+int GamePhase = 0;
+bool EscapeLatch = false;
+int Difficulty = 0;
+
+namespace {
+constexpr int KeyEscape = 27;
+constexpr int StartUpMinimumMs = 2500;
+}  // namespace
+
+void ResetStartUpState() {
+    WindowTitle = "#" + std::to_string(WeekNumber) + " : " + GameName + " " + GameSubtitle;
+    GamePhase = 0;
+    EscapeLatch = false;
+    Difficulty = 0;
+}
+
+bool FrontEndShouldQuit(bool escapeHeld) {
+    if (!escapeHeld) EscapeLatch = false;
+    return !EscapeLatch && escapeHeld;
+}
+
+void StartUp() {
+    // 1, 2: every table at its start-up size and value.
+    ResetStartUpState();
+    ResetSettings();
+    ResetDrawingLayer();
+    ResetDisplay();
+    ResetFrameCycle();
+    ResetPalette();
+    ResetGameState();
+    ResetObjectSlots();
+    ResetCounters();
+    platform::SetWindowTitle(WindowTitle);
+
+    // 3, 4
+    platform::ShowPointer(false);
+    FrameStartTime = Now();
+    DrawBudgets[LayerSprites] = 50000;
+    DrawBudgets[LayerGlow] = 50000;
+
+    // 5, 6: joysticks are calibrated with the controls; then the default bindings.
+    SetDefaultBindings();
+
+    // 8, 9
+    platform::ChangeDir("Files/");
+    OpenDebugLog();
+    LogLine("Quillan's Brisko Engine");
+    LogLine("----------------------------");
+    LogLine("Week #" + std::to_string(WeekNumber));
+    LogLine("----------------------------");
+    LogLine(WindowTitle);
+    LogLine("----------------------------");
+    LogLine("");
+    LogLine("Loading");
+
+    // 10
+    RefreshAudioDriverNames();
+    ReadSettings();
+    SelectAudioDriver();
+    LogLine("\tRequested Resolution : " + std::to_string(Settings[SettingWidth]) + "x" +
+            std::to_string(Settings[SettingHeight]));
+    LogLine("\tSetup Loaded");
+    LogLine("");
+    LogLine("Grabbing Previous Scores");
+    LogLine("");
+
+    // 11, 12
+    platform::ChangeDir(GameDataFolderName);
+    const int displayStepStart = Now();
+    ApplyDisplayMode();
+    if (!platform::DisplayIsOpen()) {
+        std::fprintf(stderr, "glowhop: no renderer could open a display (see Files/Debug.txt)\n");
+        LogLine("\tNo renderer could open a display");
+        CloseDebugLog();
+        platform::Quit();
+        std::exit(1);
+    }
+
+    // 13, 14
+    GamePhase = 0;
+    LogLine("Finished Loading");
+    SetCubePalette(PlainLevels);
+    FadePalette(5000);
+
+    // 15: the first title frame never comes sooner than 2.5 s after the display step began.
+    while (Now() < displayStepStart + StartUpMinimumMs) platform::SleepMs(1);
+
+    // 16: the front end.
+    for (;;) {
+        BeginFrame(1);
+        ResetDrawState();
+        DrawBackground();
+        RunTitleScreen();
+        EndFrame(60, 0, 1);
+        if (FrontEndShouldQuit(platform::KeyDown(KeyEscape))) break;
+    }
+    Shutdown();
+}
+
+void Shutdown() {
+    platform::ShowPointer(true);
+    WriteSettings();
+    LogLine("Closing Up");
+    LogLine("");
+    LogLine("Bye!");
+    LogLine("");
+    LogLine("Play again, soon!!");
+    platform::CloseDisplay();
+    CloseDebugLog();
+    platform::CloseAudio();
+    platform::Quit();
+    std::exit(0);
+}

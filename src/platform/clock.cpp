@@ -1,0 +1,72 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace platform {
+
+namespace {
+bool virtualClock = false;
+int virtualNow = 0;
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+const char* const MonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// Headless runs live on a fixed day so that everything they write is reproducible.
+constexpr int VirtualYear = 2026, VirtualMonth = 6, VirtualDay = 15, VirtualStartHour = 12;
+
+std::tm LocalNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return parts;
+}
+}  // namespace
+
+int NowMs() {
+    if (virtualClock) return virtualNow;
+    auto elapsed = std::chrono::steady_clock::now() - processStart;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void SleepMs(int ms) {
+    if (ms < 0) ms = 0;
+    if (virtualClock) {
+        virtualNow += ms;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string DateText() {
+    char text[32];
+    if (virtualClock) {
+        std::snprintf(text, sizeof text, "%02d %s %04d", VirtualDay, MonthNames[VirtualMonth - 1],
+                      VirtualYear);
+    } else {
+        std::tm parts = LocalNow();
+        std::snprintf(text, sizeof text, "%02d %s %04d", parts.tm_mday, MonthNames[parts.tm_mon % 12],
+                      parts.tm_year + 1900);
+    }
+    return text;
+}
+
+std::string TimeText() {
+    char text[32];
+    if (virtualClock) {
+        int seconds = virtualNow / 1000;
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", (VirtualStartHour + seconds / 3600) % 24,
+                      seconds / 60 % 60, seconds % 60);
+    } else {
+        std::tm parts = LocalNow();
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
+    }
+    return text;
+}
+
+void UseVirtualClock(bool on) { virtualClock = on; }
+void SetVirtualTime(int ms) { virtualNow = ms; }
+
+}  // namespace platform

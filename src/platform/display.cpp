@@ -1,0 +1,198 @@
+#include "platform/display.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace platform {
+
+using namespace internal;
+
+namespace {
+int virtualWidth = 0, virtualHeight = 0;
+// Without a renderer (--no-video) the display is only a size.
+bool openWithoutVideo = false;
+int openWidth = 0, openHeight = 0;
+std::string windowTitle;
+const char* const DriverNames[3] = {"opengl", "opengles2", "software"};
+
+// What a typical desktop offers, for runs without a real display.
+const DisplayMode HeadlessModes[] = {
+    {640, 480, 32, 60},   {800, 600, 16, 60},   {800, 600, 32, 60},   {1024, 768, 16, 60},
+    {1024, 768, 32, 60},  {1280, 720, 32, 60},  {1280, 800, 32, 60},  {1280, 960, 32, 60},
+    {1280, 1024, 32, 60}, {1366, 768, 32, 60},  {1440, 900, 32, 60},  {1600, 900, 32, 60},
+    {1680, 1050, 32, 60}, {1920, 1080, 32, 60}, {1920, 1080, 32, 75}, {1920, 1200, 32, 60},
+};
+
+int RenderDriverIndex(const char* name) {
+    int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+std::vector<DisplayMode> ListDisplayModes() {
+    std::vector<DisplayMode> modes;
+    if (backend != Backend::Real) {
+        modes.assign(std::begin(HeadlessModes), std::end(HeadlessModes));
+        return modes;
+    }
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
+                         mode.refresh_rate});
+    }
+    return modes;
+}
+
+bool ModeExists(int width, int height, int depth) {
+    for (const DisplayMode& mode : ListDisplayModes()) {
+        if (mode.width == width && mode.height == height && mode.depth == depth) return true;
+    }
+    return false;
+}
+
+void SetWindowTitle(const std::string& title) {
+    if (window) SDL_SetWindowTitle(window, title.c_str());
+    SDL_SetHint("SDL_APP_NAME", title.c_str());
+    windowTitle = title;
+}
+
+const char* RenderDriverName(int driver) {
+    return (driver >= 0 && driver < 3) ? DriverNames[driver] : "";
+}
+
+int OpenDisplay(int width, int height, int depth, int driver, std::vector<std::string>& failures) {
+    CloseDisplay();
+    if (driver < 0 || driver > 2) driver = 0;
+    if (backend == Backend::HeadlessNoVideo) {
+        openWithoutVideo = true;
+        openWidth = width;
+        openHeight = height;
+        return driver;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (depth > 0) flags |= SDL_WINDOW_FULLSCREEN;
+    window = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, flags);
+    if (!window) {
+        failures.push_back(std::string("cannot open a window: ") + SDL_GetError());
+        return -1;
+    }
+    if (depth > 0) {
+        SDL_DisplayMode wanted{};
+        wanted.w = width;
+        wanted.h = height;
+        wanted.refresh_rate = 60;
+        wanted.format = depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
+    }
+    // Headless runs always draw in software; the setting only names the driver there.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int tried = (driver + attempt) % 3;
+        const char* name = backend == Backend::Real ? DriverNames[tried] : "software";
+        int index = RenderDriverIndex(name);
+        if (index >= 0) {
+            renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE);
+        }
+        if (renderer) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            return tried;
+        }
+        failures.push_back(std::string("render driver ") + DriverNames[tried] + " failed: " +
+                           (index < 0 ? "not available" : SDL_GetError()));
+    }
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return -1;
+}
+
+void CloseDisplay() {
+    ReleaseGraphics();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
+    openWithoutVideo = false;
+}
+
+bool DisplayIsOpen() { return renderer != nullptr || openWithoutVideo; }
+
+void SetVirtualResolution(int width, int height) {
+    virtualWidth = width;
+    virtualHeight = height;
+    if (renderer) SDL_RenderSetLogicalSize(renderer, width, height);
+}
+
+int VirtualResolutionWidth() { return virtualWidth; }
+int VirtualResolutionHeight() { return virtualHeight; }
+
+void ClearFrame() {
+    if (!renderer) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+}
+
+void PresentFrame() {
+    if (renderer) SDL_RenderPresent(renderer);
+}
+
+bool ReadBackBuffer(Pixmap& out) {
+    if (!renderer) return false;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return false;
+    }
+    // Read the whole output, letterbox bars included, at the real size.
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetViewport(renderer, nullptr);
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
+                                   width * 4) == 0;
+    if (virtualWidth > 0) SDL_RenderSetLogicalSize(renderer, virtualWidth, virtualHeight);
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return ok;
+}
+
+bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel) {
+    if (pixmap.width <= 0 || pixmap.height <= 0 ||
+        pixmap.rgba.size() < static_cast<size_t>(pixmap.width) * pixmap.height * 4) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        std::remove(path.c_str());
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, compressionLevel);
+    png_set_IHDR(png, info, pixmap.width, pixmap.height, 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < pixmap.height; ++y) {
+        png_write_row(png, pixmap.rgba.data() + static_cast<size_t>(y) * pixmap.width * 4);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool CloseRequested() { return closeRequested; }
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// The window (or full screen), the virtual canvas, presenting and reading frames back.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DisplayMode {
+    int width = 0, height = 0, depth = 0, refresh = 0;
+};
+
+// The modes the hardware offers, in its order (headless: a fixed, typical list).
+std::vector<DisplayMode> ListDisplayModes();
+// Whether width x height exists at this depth (any refresh rate).
+bool ModeExists(int width, int height, int depth);
+
+void SetWindowTitle(const std::string& title);
+
+// Render drivers in the order tried: 0 "opengl", 1 "opengles2", 2 "software".
+const char* RenderDriverName(int driver);
+
+// Opens the display; depth 0 means a window. Tries `driver`, then the next ones; returns the
+// driver that opened (0..2) or -1. `failures` receives a note for every driver that failed.
+int OpenDisplay(int width, int height, int depth, int driver, std::vector<std::string>& failures);
+void CloseDisplay();
+bool DisplayIsOpen();
+
+// All drawing and the mouse position are in this logical size, letterboxed onto the display.
+void SetVirtualResolution(int width, int height);
+int VirtualResolutionWidth();
+int VirtualResolutionHeight();
+
+void ClearFrame();
+void PresentFrame();
+
+// A picture in RGBA byte order, row-major.
+struct Pixmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+// The back buffer at the real display size, opaque. False when there is no picture.
+bool ReadBackBuffer(Pixmap& out);
+// zlib level 0..9.
+bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel);
+
+// True once the window was asked to close (stays true).
+bool CloseRequested();
+
+}  // namespace platform

@@ -1,0 +1,371 @@
+#include "platform/draw.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/internal.h"
+
+namespace platform {
+
+using namespace internal;
+
+namespace {
+
+struct DrawState {
+    int r = 255, g = 255, b = 255;
+    float alpha = 1;
+    Blend blend = Blend::Alpha;
+    float scaleX = 1, scaleY = 1;
+    float rotation = 0;
+} state;
+
+bool centreHandles = false;
+
+struct Image {
+    SDL_Texture* texture = nullptr;
+    int sheetWidth = 0, sheetHeight = 0;
+    int cellWidth = 0, cellHeight = 0, columns = 1, frames = 0;
+    float handleX = 0, handleY = 0;
+};
+std::vector<Image> images;  // handle = index + 1
+
+struct Glyph {
+    int x = 0, y = 0, width = 0, height = 0;
+    int bearingX = 0, bearingY = 0, advance = 0;
+};
+struct Font {
+    Glyph glyphs[256];
+    int ascent = 0, height = 0;
+    SDL_Texture* atlas = nullptr;
+};
+std::vector<Font> fonts;  // handle = index + 1
+FontHandle currentFont = 0;
+FT_Library freeType = nullptr;
+
+SDL_BlendMode SdlBlend(Blend blend) {
+    switch (blend) {
+        case Blend::Solid: return SDL_BLENDMODE_NONE;
+        case Blend::Shade: return SDL_BLENDMODE_MUL;
+        case Blend::Light: return SDL_BLENDMODE_ADD;
+        case Blend::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+Uint8 AlphaByte() { return static_cast<Uint8>(std::lround(std::clamp(state.alpha, 0.0f, 1.0f) * 255)); }
+
+SDL_Texture* MakeTexture(const uint8_t* rgba, int width, int height, bool filtered) {
+    if (!renderer) return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+    SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture;
+}
+
+// Draws the part `source` of a texture whose top-left sits at the unscaled offset (localX, localY)
+// from the origin (originX, originY), with the state's scale (negative mirrors) and its rotation
+// about the origin.
+void DrawTexturePart(SDL_Texture* texture, const SDL_Rect& source, float localX, float localY,
+                     float originX, float originY) {
+    const float sx = state.scaleX, sy = state.scaleY;
+    const float x1 = localX * sx, x2 = (localX + source.w) * sx;
+    const float y1 = localY * sy, y2 = (localY + source.h) * sy;
+    SDL_FRect target{originX + std::min(x1, x2), originY + std::min(y1, y2), std::fabs(x2 - x1),
+                     std::fabs(y2 - y1)};
+    if (target.w <= 0 || target.h <= 0) return;
+    int flip = SDL_FLIP_NONE;
+    if (sx < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (sy < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
+                           static_cast<Uint8>(state.b));
+    SDL_SetTextureAlphaMod(texture, AlphaByte());
+    SDL_SetTextureBlendMode(texture, SdlBlend(state.blend));
+    if (state.rotation == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, texture, &source, &target);
+        return;
+    }
+    SDL_FPoint centre{originX - target.x, originY - target.y};
+    SDL_RenderCopyExF(renderer, texture, &source, &target, state.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+Image* FindImage(ImageHandle image) {
+    if (image <= 0 || image > static_cast<int>(images.size())) return nullptr;
+    Image& found = images[image - 1];
+    return found.frames > 0 ? &found : nullptr;
+}
+
+Font* FindFont(FontHandle font) {
+    if (font <= 0 || font > static_cast<int>(fonts.size())) return nullptr;
+    Font& found = fonts[font - 1];
+    return found.height > 0 ? &found : nullptr;
+}
+
+bool DecodePng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        return false;
+    }
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
+}  // namespace
+
+void SetColour(int r, int g, int b) {
+    state.r = std::clamp(r, 0, 255);
+    state.g = std::clamp(g, 0, 255);
+    state.b = std::clamp(b, 0, 255);
+}
+void SetAlpha(float alpha) { state.alpha = alpha; }
+void GetColour(int& r, int& g, int& b) {
+    r = state.r;
+    g = state.g;
+    b = state.b;
+}
+float GetAlpha() { return state.alpha; }
+void SetBlend(Blend blend) { state.blend = blend; }
+void SetScale(float sx, float sy) {
+    state.scaleX = sx;
+    state.scaleY = sy;
+}
+void SetRotation(float degrees) { state.rotation = degrees; }
+void SetCentreHandles(bool on) { centreHandles = on; }
+
+ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, int cellCount,
+                      bool filtered) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!DecodePng(path, rgba, width, height)) return 0;
+    Image image;
+    image.sheetWidth = width;
+    image.sheetHeight = height;
+    if (cellWidth > 0 && cellHeight > 0) {
+        if (width < cellWidth || height < cellHeight) return 0;
+        image.cellWidth = cellWidth;
+        image.cellHeight = cellHeight;
+        image.columns = width / cellWidth;
+        int available = image.columns * (height / cellHeight);
+        image.frames = cellCount > 0 ? std::min(cellCount, available) : available;
+    } else {
+        image.cellWidth = width;
+        image.cellHeight = height;
+        image.frames = 1;
+    }
+    if (centreHandles) {
+        image.handleX = image.cellWidth / 2.0f;
+        image.handleY = image.cellHeight / 2.0f;
+    }
+    if (HasVideo()) {
+        image.texture = MakeTexture(rgba.data(), width, height, filtered);
+        if (!image.texture) return 0;
+    }
+    images.push_back(image);
+    return static_cast<ImageHandle>(images.size());
+}
+
+void FreeImage(ImageHandle handle) {
+    Image* image = FindImage(handle);
+    if (!image) return;
+    if (image->texture) SDL_DestroyTexture(image->texture);
+    *image = Image();
+}
+
+int ImageWidth(ImageHandle handle) {
+    Image* image = FindImage(handle);
+    return image ? image->cellWidth : 0;
+}
+int ImageHeight(ImageHandle handle) {
+    Image* image = FindImage(handle);
+    return image ? image->cellHeight : 0;
+}
+int ImageFrames(ImageHandle handle) {
+    Image* image = FindImage(handle);
+    return image ? image->frames : 0;
+}
+
+void DrawImage(ImageHandle handle, float x, float y, int frame) {
+    Image* image = FindImage(handle);
+    if (!image || !image->texture || frame < 0 || frame >= image->frames) return;
+    SDL_Rect source{(frame % image->columns) * image->cellWidth,
+                    (frame / image->columns) * image->cellHeight, image->cellWidth,
+                    image->cellHeight};
+    DrawTexturePart(image->texture, source, -image->handleX, -image->handleY, x, y);
+}
+
+void DrawRect(float x, float y, float width, float height) {
+    if (!renderer) return;
+    const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float w = width * state.scaleX, h = height * state.scaleY;
+    const SDL_Color colour{static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
+                           static_cast<Uint8>(state.b), AlphaByte()};
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = {x + corners[i][0] * c - corners[i][1] * s,
+                                y + corners[i][0] * s + corners[i][1] * c};
+        vertices[i].color = colour;
+        vertices[i].tex_coord = {0, 0};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(renderer, SdlBlend(state.blend));
+    SDL_RenderGeometry(renderer, nullptr, vertices, 4, indices, 6);
+}
+
+void DrawLine(float x1, float y1, float x2, float y2) {
+    if (!renderer) return;
+    SDL_SetRenderDrawBlendMode(renderer, SdlBlend(state.blend));
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
+                           static_cast<Uint8>(state.b), AlphaByte());
+    SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+}
+
+FontHandle LoadFont(const std::string& path, int pixelSize) {
+    if (pixelSize <= 0) return 0;
+    if (!freeType && FT_Init_FreeType(&freeType) != 0) {
+        freeType = nullptr;
+        return 0;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(freeType, path.c_str(), 0, &face) != 0) return 0;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        FT_Done_Face(face);
+        return 0;
+    }
+    Font font;
+    font.ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    font.height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+    if (font.height <= 0) font.height = pixelSize;
+
+    // Every single-byte character (read as Latin-1) goes into one atlas, packed in rows.
+    constexpr int AtlasWidth = 2048;
+    std::vector<uint8_t> atlas;
+    int penX = 1, penY = 1, rowHeight = 0;
+    for (int code = 32; code < 256; ++code) {
+        if (code >= 127 && code < 160) continue;
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot slot = face->glyph;
+        Glyph& glyph = font.glyphs[code];
+        glyph.advance = static_cast<int>(slot->advance.x >> 6);
+        glyph.bearingX = slot->bitmap_left;
+        glyph.bearingY = slot->bitmap_top;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+        if (w <= 0 || h <= 0 || w >= AtlasWidth - 2) continue;
+        if (penX + w + 1 > AtlasWidth) {
+            penX = 1;
+            penY += rowHeight + 1;
+            rowHeight = 0;
+        }
+        const size_t needed = static_cast<size_t>(AtlasWidth) * (penY + h + 1) * 4;
+        if (atlas.size() < needed) atlas.resize(needed, 0);
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
+            uint8_t* target = atlas.data() + (static_cast<size_t>(penY + row) * AtlasWidth + penX) * 4;
+            for (int column = 0; column < w; ++column) {
+                uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                       ? ((source[column / 8] >> (7 - column % 8)) & 1) * 255
+                                       : source[column];
+                target[column * 4 + 0] = 255;
+                target[column * 4 + 1] = 255;
+                target[column * 4 + 2] = 255;
+                target[column * 4 + 3] = coverage;
+            }
+        }
+        glyph.x = penX;
+        glyph.y = penY;
+        glyph.width = w;
+        glyph.height = h;
+        penX += w + 1;
+        rowHeight = std::max(rowHeight, h);
+    }
+    FT_Done_Face(face);
+    if (HasVideo() && !atlas.empty()) {
+        font.atlas = MakeTexture(atlas.data(), AtlasWidth,
+                                 static_cast<int>(atlas.size() / 4 / AtlasWidth), true);
+    }
+    fonts.push_back(font);
+    return static_cast<FontHandle>(fonts.size());
+}
+
+void FreeFont(FontHandle handle) {
+    Font* font = FindFont(handle);
+    if (!font) return;
+    if (font->atlas) SDL_DestroyTexture(font->atlas);
+    *font = Font();
+    if (currentFont == handle) currentFont = 0;
+}
+
+void SetFont(FontHandle font) { currentFont = font; }
+FontHandle CurrentFont() { return currentFont; }
+
+int TextWidth(const std::string& text) {
+    Font* font = FindFont(currentFont);
+    if (!font) return 0;
+    int width = 0;
+    for (unsigned char c : text) width += font->glyphs[c].advance;
+    return width;
+}
+
+int TextHeight(const std::string&) {
+    Font* font = FindFont(currentFont);
+    return font ? font->height : 0;
+}
+
+void DrawText(float x, float y, const std::string& text) {
+    Font* font = FindFont(currentFont);
+    if (!font || !font->atlas) return;
+    int pen = 0;
+    for (unsigned char c : text) {
+        const Glyph& glyph = font->glyphs[c];
+        if (glyph.width > 0) {
+            SDL_Rect source{glyph.x, glyph.y, glyph.width, glyph.height};
+            DrawTexturePart(font->atlas, source, static_cast<float>(pen + glyph.bearingX),
+                            static_cast<float>(font->ascent - glyph.bearingY), x, y);
+        }
+        pen += glyph.advance;
+    }
+}
+
+void FreeAllGraphics() { internal::ReleaseGraphics(); }
+
+namespace internal {
+void ReleaseGraphics() {
+    for (Image& image : images) {
+        if (image.texture) SDL_DestroyTexture(image.texture);
+    }
+    images.clear();
+    for (Font& font : fonts) {
+        if (font.atlas) SDL_DestroyTexture(font.atlas);
+    }
+    fonts.clear();
+    currentFont = 0;
+}
+
+void ShutdownFonts() {
+    if (freeType) FT_Done_FreeType(freeType);
+    freeType = nullptr;
+}
+}  // namespace internal
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// 2D drawing: images by cells, the draw state, rectangles, lines and text.
+#pragma once
+#include <string>
+
+namespace platform {
+
+using ImageHandle = int;  // 0 = empty: draws nothing
+using FontHandle = int;   // 0 = empty
+
+enum class Blend { Solid = 0, Alpha = 1, Shade = 2, Light = 3 };
+
+// The draw state, kept by the platform and used by every draw call.
+void SetColour(int r, int g, int b);  // 0..255 each
+void SetAlpha(float alpha);           // 0..1
+void GetColour(int& r, int& g, int& b);
+float GetAlpha();
+void SetBlend(Blend blend);
+void SetScale(float sx, float sy);  // negative mirrors
+void SetRotation(float degrees);    // about the image's handle; rectangles turn about (x, y)
+
+// New images get their handle at their centre while this is on (otherwise top-left).
+void SetCentreHandles(bool on);
+// Loads a PNG. With cellWidth > 0 the picture is cut into cellCount cells (at most) of that
+// size, read left to right and top to bottom; otherwise it is one frame. Returns 0 on failure.
+ImageHandle LoadImage(const std::string& path, int cellWidth = 0, int cellHeight = 0,
+                      int cellCount = 0, bool filtered = true);
+void FreeImage(ImageHandle image);
+int ImageWidth(ImageHandle image);   // one cell
+int ImageHeight(ImageHandle image);
+int ImageFrames(ImageHandle image);
+void DrawImage(ImageHandle image, float x, float y, int frame = 0);
+
+void DrawRect(float x, float y, float width, float height);
+void DrawLine(float x1, float y1, float x2, float y2);
+
+FontHandle LoadFont(const std::string& path, int pixelSize);
+void FreeFont(FontHandle font);
+void SetFont(FontHandle font);
+FontHandle CurrentFont();
+int TextWidth(const std::string& text);  // unscaled pixels in the current font
+int TextHeight(const std::string& text);
+void DrawText(float x, float y, const std::string& text);  // top-left at (x, y)
+
+// Frees every image and font (the display is closing).
+void FreeAllGraphics();
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// Plain files: the current directory, file types, text lines, atomic replacement.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+bool ChangeDir(const std::string& path);  // false (and nothing changes) when it fails
+std::string CurrentDir();
+
+enum FileKind { FileNone = 0, FileRegular = 1, FileFolder = 2 };
+int FileType(const std::string& path);
+
+// Reads every line; a line ends at LF, a CR before it is dropped. Lines longer than
+// maxLineLength are cut there (the rest of that line is skipped). False if it cannot be opened.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
+                   size_t maxLineLength = 65536);
+
+// Writes the lines with CR LF endings to a temporary file beside `path`, flushes it to disk and
+// renames it over `path`, so a crash during the save leaves the old file whole.
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines);
+
+bool CreateEmptyFile(const std::string& path);
+bool DeleteFile(const std::string& path);
+
+// A text stream kept open (the debug log). Lines end in CR LF.
+struct TextWriter;
+TextWriter* CreateTextWriter(const std::string& path);  // nullptr when it cannot be created
+void WriteTextLine(TextWriter* writer, const std::string& line);
+void CloseTextWriter(TextWriter* writer);
+
+}  // namespace platform

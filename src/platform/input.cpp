@@ -1,0 +1,474 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/internal.h"
+
+namespace platform {
+
+using namespace internal;
+
+namespace {
+
+constexpr int MaxJoysticks = 4;
+constexpr int MaxJoystickButtons = 32;
+
+struct VirtualJoystick {
+    bool present = false;
+    float axes[6] = {0, 0, 0, 0, 0, 0};
+    float hat = -1;
+    bool buttons[MaxJoystickButtons] = {};
+};
+
+bool keysDown[KeyCodeCount];
+int keyHits[KeyCodeCount];
+bool buttonsDown[4];
+int buttonHits[4];
+float mouseX = 0, mouseY = 0;
+std::deque<int> typedChars;
+SDL_Joystick* joysticks[MaxJoysticks] = {};
+int joystickCount = 0;
+VirtualJoystick scriptedJoysticks[MaxJoysticks];
+
+enum class EventKind { Key, Mouse, Button, JoyAxis, JoyHat, JoyButton, Close };
+struct ScriptEvent {
+    int frame;
+    EventKind kind;
+    int a, b;  // key code / button / slot; state or axis or button number
+    float x, y;
+};
+std::vector<ScriptEvent> script;
+size_t scriptNext = 0;
+
+// SDL scancodes to the Windows virtual-key numbers the bindings use.
+int VirtualKeyOf(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 65 + (code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 49 + (code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 112 + (code - SDL_SCANCODE_F1);
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 97 + (code - SDL_SCANCODE_KP_1);
+    switch (code) {
+        case SDL_SCANCODE_0: return 48;
+        case SDL_SCANCODE_KP_0: return 96;
+        case SDL_SCANCODE_BACKSPACE: return 8;
+        case SDL_SCANCODE_TAB: return 9;
+        case SDL_SCANCODE_CLEAR: return 12;
+        case SDL_SCANCODE_RETURN: return 13;
+        case SDL_SCANCODE_KP_ENTER: return 13;
+        case SDL_SCANCODE_PAUSE: return 19;
+        case SDL_SCANCODE_CAPSLOCK: return 20;
+        case SDL_SCANCODE_ESCAPE: return 27;
+        case SDL_SCANCODE_SPACE: return 32;
+        case SDL_SCANCODE_PAGEUP: return 33;
+        case SDL_SCANCODE_PAGEDOWN: return 34;
+        case SDL_SCANCODE_END: return 35;
+        case SDL_SCANCODE_HOME: return 36;
+        case SDL_SCANCODE_LEFT: return 37;
+        case SDL_SCANCODE_UP: return 38;
+        case SDL_SCANCODE_RIGHT: return 39;
+        case SDL_SCANCODE_DOWN: return 40;
+        case SDL_SCANCODE_SELECT: return 41;
+        case SDL_SCANCODE_PRINTSCREEN: return 44;
+        case SDL_SCANCODE_EXECUTE: return 43;
+        case SDL_SCANCODE_INSERT: return 45;
+        case SDL_SCANCODE_DELETE: return 46;
+        case SDL_SCANCODE_LGUI: return 91;
+        case SDL_SCANCODE_RGUI: return 92;
+        case SDL_SCANCODE_KP_MULTIPLY: return 106;
+        case SDL_SCANCODE_KP_PLUS: return 107;
+        case SDL_SCANCODE_KP_MINUS: return 109;
+        case SDL_SCANCODE_KP_PERIOD: return 110;
+        case SDL_SCANCODE_KP_DIVIDE: return 111;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
+        case SDL_SCANCODE_SCROLLLOCK: return 145;
+        case SDL_SCANCODE_LSHIFT: return 160;
+        case SDL_SCANCODE_RSHIFT: return 161;
+        case SDL_SCANCODE_LCTRL: return 162;
+        case SDL_SCANCODE_RCTRL: return 163;
+        case SDL_SCANCODE_LALT: return 164;
+        case SDL_SCANCODE_RALT: return 165;
+        case SDL_SCANCODE_MUTE: return 173;
+        case SDL_SCANCODE_VOLUMEDOWN: return 174;
+        case SDL_SCANCODE_VOLUMEUP: return 175;
+        case SDL_SCANCODE_SEMICOLON: return 186;
+        case SDL_SCANCODE_EQUALS: return 187;
+        case SDL_SCANCODE_COMMA: return 188;
+        case SDL_SCANCODE_MINUS: return 189;
+        case SDL_SCANCODE_PERIOD: return 190;
+        case SDL_SCANCODE_SLASH: return 191;
+        case SDL_SCANCODE_APOSTROPHE: return 192;
+        case SDL_SCANCODE_LEFTBRACKET: return 219;
+        case SDL_SCANCODE_BACKSLASH: return 220;
+        case SDL_SCANCODE_RIGHTBRACKET: return 221;
+        case SDL_SCANCODE_NONUSHASH: return 222;
+        case SDL_SCANCODE_GRAVE: return 223;
+        case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+        default: return 0;
+    }
+}
+
+void PressKey(int code, bool down) {
+    if (code <= 0 || code >= KeyCodeCount) return;
+    if (down && !keysDown[code]) ++keyHits[code];
+    keysDown[code] = down;
+}
+
+void PressButton(int button, bool down) {
+    if (button < 1 || button > 3) return;
+    if (down && !buttonsDown[button]) ++buttonHits[button];
+    buttonsDown[button] = down;
+}
+
+int MouseButtonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
+    }
+}
+
+void ReleaseEverything() {
+    std::fill(std::begin(keysDown), std::end(keysDown), false);
+    std::fill(std::begin(buttonsDown), std::end(buttonsDown), false);
+}
+
+void OpenJoysticks() {
+    joystickCount = 0;
+    int available = SDL_NumJoysticks();
+    for (int i = 0; i < available && joystickCount < MaxJoysticks; ++i) {
+        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (joystick) joysticks[joystickCount++] = joystick;
+    }
+}
+
+void PollSdlEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: closeRequested = true; break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat) PressKey(VirtualKeyOf(event.key.keysym.scancode), true);
+                break;
+            case SDL_KEYUP: PressKey(VirtualKeyOf(event.key.keysym.scancode), false); break;
+            case SDL_TEXTINPUT:
+                for (const char* c = event.text.text; *c; ++c) {
+                    unsigned char byte = static_cast<unsigned char>(*c);
+                    if (byte < 128) typedChars.push_back(byte);  // single-byte text only
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                mouseX = static_cast<float>(event.motion.x);
+                mouseY = static_cast<float>(event.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                mouseX = static_cast<float>(event.button.x);
+                mouseY = static_cast<float>(event.button.y);
+                PressButton(MouseButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_WINDOWEVENT:
+                // Keys released while another window has focus would otherwise stay held.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+                break;
+            default: break;
+        }
+    }
+}
+
+void ApplyScriptEvent(const ScriptEvent& event) {
+    switch (event.kind) {
+        case EventKind::Key: PressKey(event.a, event.b != 0); break;
+        case EventKind::Mouse:
+            mouseX = event.x;
+            mouseY = event.y;
+            break;
+        case EventKind::Button: PressButton(event.a, event.b != 0); break;
+        case EventKind::JoyAxis: scriptedJoysticks[event.a - 1].axes[event.b] = event.x; break;
+        case EventKind::JoyHat: scriptedJoysticks[event.a - 1].hat = event.x; break;
+        case EventKind::JoyButton:
+            scriptedJoysticks[event.a - 1].buttons[event.b] = event.x != 0;
+            break;
+        case EventKind::Close: closeRequested = true; break;
+    }
+}
+
+bool ParseState(const std::string& word, int& state) {
+    if (word == "down") {
+        state = 1;
+        return true;
+    }
+    if (word == "up") {
+        state = 0;
+        return true;
+    }
+    return false;
+}
+
+bool ParseNumber(const std::string& word, float& value) {
+    char* end = nullptr;
+    value = std::strtof(word.c_str(), &end);
+    return !word.empty() && end && *end == '\0' && std::isfinite(value);
+}
+
+bool ParseInt(const std::string& word, int& value) {
+    char* end = nullptr;
+    long parsed = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || !end || *end != '\0' || parsed < -1000000000L || parsed > 1000000000L) {
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// Parses one script line into `event`; returns an empty string or what is wrong.
+std::string ParseScriptLine(const std::vector<std::string>& words,
+                            int (*keyCodeOfName)(const std::string&), ScriptEvent& event) {
+    if (!ParseInt(words[0], event.frame) || event.frame < 0) return "bad frame number";
+    if (words.size() < 2) return "missing event";
+    const std::string& kind = words[1];
+    event.a = event.b = 0;
+    event.x = event.y = 0;
+    if (kind == "close" && words.size() == 2) {
+        event.kind = EventKind::Close;
+        return "";
+    }
+    if (kind == "key" && words.size() >= 4) {
+        // Key names may contain spaces ("Page Up"): the last word is the state.
+        std::string name = words[2];
+        for (size_t i = 3; i + 1 < words.size(); ++i) name += " " + words[i];
+        event.kind = EventKind::Key;
+        event.a = keyCodeOfName ? keyCodeOfName(name) : 0;
+        if (event.a <= 0) return "unknown key name '" + name + "'";
+        if (!ParseState(words.back(), event.b)) return "expected down or up";
+        return "";
+    }
+    if (kind == "mouse" && words.size() == 4) {
+        event.kind = EventKind::Mouse;
+        if (!ParseNumber(words[2], event.x) || !ParseNumber(words[3], event.y)) {
+            return "bad mouse position";
+        }
+        return "";
+    }
+    if (kind == "button" && words.size() == 4) {
+        event.kind = EventKind::Button;
+        if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > 2) return "button must be 1 or 2";
+        if (!ParseState(words[3], event.b)) return "expected down or up";
+        return "";
+    }
+    if (kind == "joy" && words.size() >= 4) {
+        if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > MaxJoysticks) {
+            return "joystick slot must be 1 to 4";
+        }
+        const std::string& what = words[3];
+        if (what == "axis" && words.size() == 6) {
+            static const char* const AxisNames = "XYZRUV";
+            event.kind = EventKind::JoyAxis;
+            const std::string& axis = words[4];
+            const char* found = axis.size() == 1 ? std::strchr(AxisNames, axis[0]) : nullptr;
+            if (!found || axis[0] == '\0') return "axis must be X, Y, Z, R, U or V";
+            event.b = static_cast<int>(found - AxisNames);
+            if (!ParseNumber(words[5], event.x) || event.x < -1 || event.x > 1) {
+                return "axis value must be -1 to 1";
+            }
+            return "";
+        }
+        if (what == "hat" && words.size() == 5) {
+            event.kind = EventKind::JoyHat;
+            if (!ParseNumber(words[4], event.x) || (event.x != -1 && (event.x < 0 || event.x >= 1))) {
+                return "hat must be -1 or a fraction of a turn from 0 to 1";
+            }
+            return "";
+        }
+        if (what == "button" && words.size() == 6) {
+            event.kind = EventKind::JoyButton;
+            int state = 0;
+            if (!ParseInt(words[4], event.b) || event.b < 0 || event.b >= MaxJoystickButtons) {
+                return "joystick button must be 0 to 31";
+            }
+            if (!ParseState(words[5], state)) return "expected down or up";
+            event.x = static_cast<float>(state);
+            return "";
+        }
+    }
+    return "cannot read event '" + kind + "'";
+}
+
+}  // namespace
+
+namespace internal {
+void ResetInputState() {
+    ReleaseEverything();
+    std::fill(std::begin(keyHits), std::end(keyHits), 0);
+    std::fill(std::begin(buttonHits), std::end(buttonHits), 0);
+    typedChars.clear();
+    mouseX = mouseY = 0;
+    for (VirtualJoystick& joystick : scriptedJoysticks) joystick = VirtualJoystick();
+    script.clear();
+    scriptNext = 0;
+    for (SDL_Joystick*& joystick : joysticks) {
+        if (joystick) SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+    joystickCount = 0;
+    if (backend == Backend::Real) OpenJoysticks();
+}
+}  // namespace internal
+
+bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
+                     std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = path + ": cannot open the input script";
+        return false;
+    }
+    std::vector<ScriptEvent> events;
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;) parts.push_back(word);
+        if (parts.empty()) continue;
+        ScriptEvent event{};
+        std::string problem = ParseScriptLine(parts, keyCodeOfName, event);
+        if (!problem.empty()) {
+            error = path + ":" + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    script = std::move(events);
+    scriptNext = 0;
+    for (const ScriptEvent& event : script) {
+        if (event.kind >= EventKind::JoyAxis && event.kind <= EventKind::JoyButton) {
+            scriptedJoysticks[event.a - 1].present = true;
+        }
+    }
+    // Slots up to the highest one mentioned exist, as plugged-in pads would.
+    joystickCount = 0;
+    for (int slot = 0; slot < MaxJoysticks; ++slot) {
+        if (scriptedJoysticks[slot].present) joystickCount = slot + 1;
+    }
+    return true;
+}
+
+void PollInput(int frame) {
+    if (backend == Backend::Real) {
+        PollSdlEvents();
+        return;
+    }
+    while (scriptNext < script.size() && script[scriptNext].frame <= frame) {
+        ApplyScriptEvent(script[scriptNext++]);
+    }
+}
+
+bool KeyDown(int code) { return code > 0 && code < KeyCodeCount && keysDown[code]; }
+
+int KeyHit(int code) {
+    if (code <= 0 || code >= KeyCodeCount) return 0;
+    int hits = keyHits[code];
+    keyHits[code] = 0;
+    return hits;
+}
+
+int GetTypedChar() {
+    if (typedChars.empty()) return 0;
+    int c = typedChars.front();
+    typedChars.pop_front();
+    return c;
+}
+
+void FlushInput() {
+    if (backend == Backend::Real) SDL_PumpEvents(), SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ReleaseEverything();
+    std::fill(std::begin(keyHits), std::end(keyHits), 0);
+    std::fill(std::begin(buttonHits), std::end(buttonHits), 0);
+    typedChars.clear();
+}
+
+float MouseXVirtual() { return mouseX; }
+float MouseYVirtual() { return mouseY; }
+bool MouseDown(int button) { return button >= 1 && button <= 3 && buttonsDown[button]; }
+
+int MouseHit(int button) {
+    if (button < 1 || button > 3) return 0;
+    int hits = buttonHits[button];
+    buttonHits[button] = 0;
+    return hits;
+}
+
+void MoveMouse(int x, int y) {
+    mouseX = static_cast<float>(x);
+    mouseY = static_cast<float>(y);
+    if (backend == Backend::Real && window && renderer) {
+        int windowX = 0, windowY = 0;
+        SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &windowX,
+                                  &windowY);
+        SDL_WarpMouseInWindow(window, windowX, windowY);
+    }
+}
+
+void ShowPointer(bool show) {
+    if (backend == Backend::Real) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int JoystickCount() { return joystickCount; }
+
+std::string JoystickName(int port) {
+    if (port < 0 || port >= joystickCount) return std::string();
+    if (backend != Backend::Real) return "Scripted Pad " + std::to_string(port + 1);
+    const char* name = SDL_JoystickName(joysticks[port]);
+    return name ? name : "Joystick";
+}
+
+int JoystickButtons(int port) {
+    if (port < 0 || port >= joystickCount) return 0;
+    if (backend != Backend::Real) return 16;
+    return SDL_JoystickNumButtons(joysticks[port]);
+}
+
+bool JoystickButtonDown(int port, int button) {
+    if (port < 0 || port >= joystickCount || button < 0 || button >= MaxJoystickButtons) return false;
+    if (backend != Backend::Real) return scriptedJoysticks[port].buttons[button];
+    return SDL_JoystickGetButton(joysticks[port], button) != 0;
+}
+
+float JoystickAxis(int port, int axis) {
+    if (port < 0 || port >= joystickCount || axis < 0 || axis > 5) return 0;
+    if (backend != Backend::Real) return scriptedJoysticks[port].axes[axis];
+    if (axis >= SDL_JoystickNumAxes(joysticks[port])) return 0;
+    float value = SDL_JoystickGetAxis(joysticks[port], axis) / 32767.0f;
+    return std::clamp(value, -1.0f, 1.0f);
+}
+
+float JoystickHat(int port) {
+    if (port < 0 || port >= joystickCount) return -1;
+    if (backend != Backend::Real) return scriptedJoysticks[port].hat;
+    if (SDL_JoystickNumHats(joysticks[port]) < 1) return -1;
+    switch (SDL_JoystickGetHat(joysticks[port], 0)) {
+        case SDL_HAT_UP: return 0.0f;
+        case SDL_HAT_RIGHTUP: return 0.125f;
+        case SDL_HAT_RIGHT: return 0.25f;
+        case SDL_HAT_RIGHTDOWN: return 0.375f;
+        case SDL_HAT_DOWN: return 0.5f;
+        case SDL_HAT_LEFTDOWN: return 0.625f;
+        case SDL_HAT_LEFT: return 0.75f;
+        case SDL_HAT_LEFTUP: return 0.875f;
+        default: return -1;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Keyboard (Windows virtual-key numbers), mouse in virtual coordinates, joysticks,
+// and the scripted input of headless runs.
+#pragma once
+#include <string>
+
+namespace platform {
+
+constexpr int KeyCodeCount = 256;
+
+// Reads the pending window events (or, headless, the script's events up to `frame`).
+// Called once per frame by the frame end.
+void PollInput(int frame);
+
+bool KeyDown(int code);
+int KeyHit(int code);     // presses since the last call for this key
+int GetTypedChar();       // next typed character, 0 when none
+void FlushInput();        // forget held keys, hits and typed characters
+
+float MouseXVirtual();
+float MouseYVirtual();
+bool MouseDown(int button);  // 1 left, 2 right, 3 middle
+int MouseHit(int button);    // presses since the last call for this button
+void MoveMouse(int x, int y);  // virtual coordinates
+void ShowPointer(bool show);
+
+int JoystickCount();
+std::string JoystickName(int port);
+int JoystickButtons(int port);
+bool JoystickButtonDown(int port, int button);
+// axis 0 X, 1 Y, 2 Z, 3 R, 4 U, 5 V; -1..1
+float JoystickAxis(int port, int axis);
+// A fraction of a turn clockwise from up, or -1 when centred.
+float JoystickHat(int port);
+
+// Loads a headless input script; on error fills `error` ("FILE:LINE: what") and returns false.
+// `keyCodeOfName` turns a key name as the game shows it into its code (0 = unknown).
+bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
+                     std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// State shared by the platform's own files; nothing outside src/platform includes this.
+#pragma once
+#include <SDL.h>
+
+#include "platform/platform.h"
+
+namespace platform::internal {
+
+extern Backend backend;
+extern SDL_Window* window;
+extern SDL_Renderer* renderer;
+extern bool closeRequested;
+
+// The display is closing: every image and font goes with it (a reload replaces them).
+void ReleaseGraphics();
+void ShutdownFonts();
+void ResetInputState();
+
+}  // namespace platform::internal
