@@ -85,17 +85,13 @@ TEST(KeyNamesTest, CodeOfNamePrefersTheFirstCode) {
         int code;
     };
     const Case cases[] = {
-        {"5", 53},      // main digit before keypad 101
-        {"-", 109},     // keypad minus before 189
-        {"\\", 220},    // before 226
-        {"Up", 38},     // the arrow key, not a joystick hat
-        {"Z", 90},
-        {"F11", 122},
-        {"Left Mousebutton", 1},
-        {"Y-", 150},    // the first code without a key name whose kind is 0
-        {"Nothing", 0},
-        {"", 0},
-        {"up", 0},      // names are matched exactly
+        {"5", 53},    // main digit before keypad 101
+        {"-", 109},   // keypad minus before 189
+        {"\\", 220},  // before 226
+        {"Up", 38},   // the arrow key, not a joystick hat
+        {"Z", 90},      {"F11", 122}, {"Left Mousebutton", 1},
+        {"Y-", 150},  // the first code without a key name whose kind is 0
+        {"Nothing", 0}, {"", 0},      {"up", 0},  // names are matched exactly
     };
     for (const Case& c : cases) EXPECT_EQ(KeyCodeOfName(c.name), c.code) << c.name;
 }
@@ -103,7 +99,7 @@ TEST(KeyNamesTest, CodeOfNamePrefersTheFirstCode) {
 TEST(KeyNamesTest, DefaultBindingsAreSetOneOnly) {
     for (int& binding : KeyBindings) binding = 7;
     SetDefaultBindings();
-    const int expected[][2] = {{0, 38}, {3, 37}, {5, 39}, {8, 40},
+    const int expected[][2] = {{0, 38},  {3, 37},  {5, 39},  {8, 40},
                                {10, 90}, {11, 88}, {12, 67}, {13, 86}};
     int bound = 0;
     for (int index = 0; index <= 100; ++index) {

@@ -12,7 +12,7 @@
 namespace {
 
 class PaletteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetPalette();
         ResetRandomSource();
@@ -39,10 +39,9 @@ TEST_F(PaletteTest, FadeMovesByStepWithoutOvershoot) {
         int start, target, step, frames, expected;
     };
     const Case cases[] = {
-        {0, 250, 8, 31, 248},  {0, 250, 8, 32, 250}, {0, 250, 8, 40, 250},
-        {250, 0, 8, 31, 2},    {250, 0, 8, 32, 0},   {100, 100, 8, 5, 100},
-        {0, 250, 0, 10, 0},    {0, 250, -3, 10, 0},  {0, 250, 300, 1, 250},
-        {0, -20, 8, 3, -20},  // a grey scheme may aim below 0
+        {0, 250, 8, 31, 248},  {0, 250, 8, 32, 250},  {0, 250, 8, 40, 250}, {250, 0, 8, 31, 2},
+        {250, 0, 8, 32, 0},    {100, 100, 8, 5, 100}, {0, 250, 0, 10, 0},   {0, 250, -3, 10, 0},
+        {0, 250, 300, 1, 250}, {0, -20, 8, 3, -20},  // a grey scheme may aim below 0
     };
     for (const Case& c : cases) {
         ResetPalette();
@@ -61,8 +60,8 @@ TEST_F(PaletteTest, FadeMovesByStepWithoutOvershoot) {
 TEST_F(PaletteTest, CubeSchemesPickLevelsByColourNumber) {
     SetCubePalette(PlainLevels);
     ExpectTarget(0, 0, 0, 0);
-    ExpectTarget(2, 0, 0, 255);  // pure blue
-    ExpectTarget(6, 255, 0, 0);  // pure red
+    ExpectTarget(2, 0, 0, 255);   // pure blue
+    ExpectTarget(6, 255, 0, 0);   // pure red
     ExpectTarget(18, 0, 255, 0);  // pure green
     ExpectTarget(13, 128, 128, 128);
     ExpectTarget(26, 255, 255, 255);
@@ -70,7 +69,7 @@ TEST_F(PaletteTest, CubeSchemesPickLevelsByColourNumber) {
 
     SetCubePalette(BrightLevels);
     ExpectTarget(0, 50, 50, 50);
-    ExpectTarget(5, 200, 50, 255);  // ri 1, gi 0, bi 2
+    ExpectTarget(5, 200, 50, 255);   // ri 1, gi 0, bi 2
     ExpectTarget(19, 50, 255, 200);  // ri 0, gi 2, bi 1
     ExpectTarget(27, 255, 100, 100);
 }
@@ -112,8 +111,12 @@ TEST_F(PaletteTest, RandomColourUsesOneDrawAndOnlyTheAccentColours) {
         ASSERT_EQ(RandomState, after) << "one RandomInt's worth of steps";
         ASSERT_TRUE(accents.count(colour)) << colour;
         // Draws 1 and 13 map to the table's ends.
-        if (index == 1) ASSERT_EQ(colour, 5);
-        if (index == 13) ASSERT_EQ(colour, 26);
+        if (index == 1) {
+            ASSERT_EQ(colour, 5);
+        }
+        if (index == 13) {
+            ASSERT_EQ(colour, 26);
+        }
         seen.insert(colour);
     }
     EXPECT_EQ(seen, accents);
@@ -136,12 +139,12 @@ int ClampComponent(double value) { return static_cast<int>(std::clamp(value, 0.0
 // The shimmer formula in double precision, angles in degrees.
 void ExpectShimmer(double r, double g, double b, double x, double y) {
     const double radians = 3.14159265358979323846 / 180.0;
-    const double red = r + 55 * std::sin((4 * x + 7 * y) * radians) -
-                       65 * std::cos((8 * y - 3 * x) * radians);
-    const double green = g - 75 * std::sin((4 * y + 7 * x) * radians) +
-                         75 * std::cos((8 * x - 3 * y) * radians);
-    const double blue = b + 65 * std::cos((4 * x + 7 * y) * radians) -
-                        55 * std::sin((8 * y - 3 * x) * radians);
+    const double red =
+        r + 55 * std::sin((4 * x + 7 * y) * radians) - 65 * std::cos((8 * y - 3 * x) * radians);
+    const double green =
+        g - 75 * std::sin((4 * y + 7 * x) * radians) + 75 * std::cos((8 * x - 3 * y) * radians);
+    const double blue =
+        b + 65 * std::cos((4 * x + 7 * y) * radians) - 55 * std::sin((8 * y - 3 * x) * radians);
     const Drawn drawn = ReadColour();
     // One unit of slack: float evaluation and the drawing layer's rounding.
     EXPECT_NEAR(drawn.r, ClampComponent(red), 1);
@@ -157,8 +160,8 @@ TEST_F(PaletteTest, ShimmerLeavesSpecialCasesUnchanged) {
         int colour;  // the palette colour that must be drawn as it is
     };
     const Case cases[] = {
-        {26, 3, 4, 1.0f, 26},   {27, 3, 4, 0.5f, 27}, {5, 0, 0, 0.25f, 5},
-        {40, 0, 0, 1.0f, 13},   {-1, 0, 0, 1.0f, 13}, {28, 0, 0, 0.75f, 13},
+        {26, 3, 4, 1.0f, 26}, {27, 3, 4, 0.5f, 27}, {5, 0, 0, 0.25f, 5},
+        {40, 0, 0, 1.0f, 13}, {-1, 0, 0, 1.0f, 13}, {28, 0, 0, 0.75f, 13},
     };
     for (const Case& c : cases) {
         platform::SetColour(1, 2, 3);
@@ -212,8 +215,8 @@ TEST_F(PaletteTest, TintSnapsOntoItsTargetInFinitelyManyFrames) {
     BackgroundTintTarget[1] = 0.5f;
     BackgroundTintTarget[2] = 1.0f;
     int frames = 0;
-    while (frames < 1000 && !(BackgroundTint[0] == 0.0f && BackgroundTint[1] == 0.5f &&
-                              BackgroundTint[2] == 1.0f)) {
+    while (frames < 1000 &&
+           !(BackgroundTint[0] == 0.0f && BackgroundTint[1] == 0.5f && BackgroundTint[2] == 1.0f)) {
         const float blueBefore = BackgroundTint[2];
         EaseBackgroundTint();
         ++frames;

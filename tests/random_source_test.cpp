@@ -20,7 +20,7 @@ double ReferenceDouble(int64_t& state) {
 }
 
 class RandomSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetRandomSource(); }
 };
 
@@ -82,8 +82,14 @@ TEST_F(RandomSourceTest, RandomIntMatchesReferenceInBothBoundOrders) {
         int32_t min, max;
     };
     // The extreme pair spans more than 32 bits: it must neither overflow nor leave its bounds.
-    const Case cases[] = {{1, 80},   {80, 1}, {-3, 3},         {3, -3},
-                          {0, 1},    {1, 0},  {1, 1000000},    {INT32_MIN, INT32_MAX},
+    const Case cases[] = {{1, 80},
+                          {80, 1},
+                          {-3, 3},
+                          {3, -3},
+                          {0, 1},
+                          {1, 0},
+                          {1, 1000000},
+                          {INT32_MIN, INT32_MAX},
                           {INT32_MAX, INT32_MIN}};
     int32_t seed = 1;
     for (const Case& c : cases) {

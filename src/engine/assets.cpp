@@ -40,11 +40,20 @@ void LoadFonts() {
         const char* face;
         float size;
     };
-    const SlotFont slots[14] = {{nullptr, 0},       {primary, 24 * a},    {primary, 16 * b},
-                                {primary, 16 * b},  {primary, 20 * a},    {SecondaryFace, 96 * a},
-                                {SecondaryFace, 72 * a}, {SecondaryFace, 32 * a}, {primary, 32 * a},
-                                {primary, 14 * a},  {DisplayFace, 112},   {DisplayFace, 96},
-                                {DisplayFace, 32},  {DisplayFace, 20}};
+    const SlotFont slots[14] = {{nullptr, 0},
+                                {primary, 24 * a},
+                                {primary, 16 * b},
+                                {primary, 16 * b},
+                                {primary, 20 * a},
+                                {SecondaryFace, 96 * a},
+                                {SecondaryFace, 72 * a},
+                                {SecondaryFace, 32 * a},
+                                {primary, 32 * a},
+                                {primary, 14 * a},
+                                {DisplayFace, 112},
+                                {DisplayFace, 96},
+                                {DisplayFace, 32},
+                                {DisplayFace, 20}};
     for (int slot = 1; slot <= 13; ++slot) {
         FontSlots[slot] = platform::LoadFont(slots[slot].face, static_cast<int>(slots[slot].size));
     }
@@ -109,9 +118,10 @@ void LoadGameAssets() {
     StarSheet = platform::LoadImage("stars_32.png", 32, 32, 100);
     ArcSheet = platform::LoadImage("arc.png", 128, 128, 100);
     LoadSheetPair(2, "PickupRaw.png", "PickupGlow.png");
-    const char* const tiles[6][2] = {{"BG01Raw.png", "BG01Glow.png"}, {"BG02Raw.png", "BG02Glow.png"},
-                                     {"BG03Raw.png", "BG03Glow.png"}, {"BG04Raw.png", "BG04Glow.png"},
-                                     {"BG05Raw.png", "BG05Glow.png"}, {"BG06Raw.png", "BG06Glow.png"}};
+    const char* const tiles[6][2] = {
+        {"BG01Raw.png", "BG01Glow.png"}, {"BG02Raw.png", "BG02Glow.png"},
+        {"BG03Raw.png", "BG03Glow.png"}, {"BG04Raw.png", "BG04Glow.png"},
+        {"BG05Raw.png", "BG05Glow.png"}, {"BG06Raw.png", "BG06Glow.png"}};
     for (int i = 0; i < 6; ++i) LoadSheetPair(3 + i, tiles[i][0], tiles[i][1]);
     LoadSheetPair(9, "BG07Raw.png", "BG07Glow.png");
     LoadSheetPair(12, "BG10Raw.png", "BG10Glow.png");

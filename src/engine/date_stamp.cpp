@@ -82,7 +82,7 @@ std::string FormatStampDate(int64_t stamp) {
 std::string FormatStampTime(int64_t stamp) {
     char text[80];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld",
-                  static_cast<long long>(stamp / 3600 % 24), static_cast<long long>(stamp / 60 % 60),
-                  static_cast<long long>(stamp % 60));
+                  static_cast<long long>(stamp / 3600 % 24),
+                  static_cast<long long>(stamp / 60 % 60), static_cast<long long>(stamp % 60));
     return text;
 }

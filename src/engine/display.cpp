@@ -77,7 +77,8 @@ void ApplyDisplayMode() {
     }
 
     // A marker left behind means the last attempt died while opening with OpenGL.
-    if (platform::FileType(CrashMarker) == platform::FileRegular && Settings[SettingGfxEngine] == 0) {
+    if (platform::FileType(CrashMarker) == platform::FileRegular &&
+        Settings[SettingGfxEngine] == 0) {
         Settings[SettingGfxEngine] = 1;
     }
     switch (Settings[SettingGfxEngine]) {
@@ -102,11 +103,12 @@ void ApplyDisplayMode() {
     platform::CreateEmptyFile(CrashMarker);
 
     std::vector<std::string> failures;
-    const int opened =
-        platform::OpenDisplay(ScreenWidth, ScreenHeight, depth, Settings[SettingGfxEngine], failures);
+    const int opened = platform::OpenDisplay(ScreenWidth, ScreenHeight, depth,
+                                             Settings[SettingGfxEngine], failures);
     for (const std::string& failure : failures) LogLine("\t" + failure);
     if (opened >= 0 && opened != Settings[SettingGfxEngine]) {
-        LogLine(std::string("\tFell back to the ") + platform::RenderDriverName(opened) + " renderer");
+        LogLine(std::string("\tFell back to the ") + platform::RenderDriverName(opened) +
+                " renderer");
     }
 
     const int shape = ChooseCanvas(ScreenWidth, ScreenHeight);

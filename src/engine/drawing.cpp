@@ -146,8 +146,8 @@ void DrawGlowText(int withCore, int x, int y, const std::string& text, int align
         if (cell < 1 || cell > 99) continue;
         SetBlendKind(3);
         platform::SetAlpha(startAlpha * GlowAlpha);
-        DrawBudgeted(SpriteSheets[FontSheetGlow], static_cast<int>(penX), static_cast<int>(y0), cell,
-                     LayerGlow);
+        DrawBudgeted(SpriteSheets[FontSheetGlow], static_cast<int>(penX), static_cast<int>(y0),
+                     cell, LayerGlow);
         if (withCore == 1) {
             SetBlendKind(3);
             platform::SetAlpha(startAlpha * GlowAlpha);

@@ -62,17 +62,18 @@ void DrawOverlay() {
     const struct mallinfo2 memory = mallinfo2();
     DrawTextAt(2, 40, "Collection : " + std::to_string(CollectedLast), 0, 0);
     DrawTextAt(2, 60, "Used Memory : " + std::to_string(memory.uordblks + memory.hblkhd), 0, 0);
-    DrawTextAt(2, 80,
-               "Drawn Images : " + std::to_string(DrawCounts[1]) + "/" +
-                   std::to_string(DrawBudgets[1]),
-               0, 0);
-    DrawTextAt(2, 100,
-               "Drawn Glow : " + std::to_string(DrawCounts[2]) + "/" + std::to_string(DrawBudgets[2]),
-               0, 0);
-    DrawTextAt(2, 120,
-               "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" +
-                   std::to_string(DrawBudgets[3]),
-               0, 0);
+    DrawTextAt(
+        2, 80,
+        "Drawn Images : " + std::to_string(DrawCounts[1]) + "/" + std::to_string(DrawBudgets[1]), 0,
+        0);
+    DrawTextAt(
+        2, 100,
+        "Drawn Glow : " + std::to_string(DrawCounts[2]) + "/" + std::to_string(DrawBudgets[2]), 0,
+        0);
+    DrawTextAt(
+        2, 120,
+        "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" + std::to_string(DrawBudgets[3]),
+        0, 0);
     DrawTextAt(2, 140, "Moving Objects : " + std::to_string(LiveObjectCount()) + "/999", 0, 0);
     DrawTextAt(2, 170, "Hit F12 to remove this", 0, 0);
     SetDrawScale(1.5f, 1.5f);

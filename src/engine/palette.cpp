@@ -114,8 +114,8 @@ void ShimmerColour(int n, float x, float y, float alpha) {
 void DimShimmerColour(int n, float x, float y, float alpha) {
     n = ColourIndex(n);
     // Colour 27 ripples here, unlike in ShimmerColour.
-    Shimmer(0.3f * Palette[3 * n], 0.3f * Palette[3 * n + 1], 0.3f * Palette[3 * n + 2], n != 26,
-            x, y, alpha);
+    Shimmer(0.3f * Palette[3 * n], 0.3f * Palette[3 * n + 1], 0.3f * Palette[3 * n + 2], n != 26, x,
+            y, alpha);
 }
 
 void EaseBackgroundTint() {
@@ -137,8 +137,8 @@ void DrawBackground() {
         level += 0.3f;
         SetDrawColour(level * BackgroundTint[0], level * BackgroundTint[1],
                       level * BackgroundTint[2]);
-        platform::DrawRect(-100.0f, static_cast<float>(3 * y), static_cast<float>(VirtualWidth + 1800),
-                           30.0f);
+        platform::DrawRect(-100.0f, static_cast<float>(3 * y),
+                           static_cast<float>(VirtualWidth + 1800), 30.0f);
     }
     ResetDrawState();
 }

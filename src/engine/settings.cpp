@@ -25,8 +25,8 @@ struct SettingDefault {
 };
 
 constexpr SettingDefault SettingDefaults[] = {
-    {SettingFullscreen, 0}, {SettingWidescreen, 0}, {SettingGfxEngine, 0}, {SettingModeIndex, 0},
-    {SettingWidth, 800},    {SettingHeight, 600},   {SettingSlowSystem, 0}, {SettingMaster, 50},
+    {SettingFullscreen, 0}, {SettingWidescreen, 0}, {SettingGfxEngine, 0},   {SettingModeIndex, 0},
+    {SettingWidth, 800},    {SettingHeight, 600},   {SettingSlowSystem, 0},  {SettingMaster, 50},
     {SettingSound, 50},     {SettingMusic, 50},     {SettingAudioDriver, 0}, {SettingGlowy, 70},
     {SettingRun, 1},
 };

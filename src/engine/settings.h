@@ -9,10 +9,10 @@ constexpr const char* GameDataFolderName = "284/";
 
 extern int Settings[100];
 
-constexpr int SettingFullscreen = 1;   // 1 full screen, 0 window
-constexpr int SettingWidescreen = 2;   // set by the display step, not stored
-constexpr int SettingGfxEngine = 3;    // 0 OpenGL, 1 DirectX 9, 2 DirectX 7
-constexpr int SettingModeIndex = 4;    // set by the display step, not stored
+constexpr int SettingFullscreen = 1;  // 1 full screen, 0 window
+constexpr int SettingWidescreen = 2;  // set by the display step, not stored
+constexpr int SettingGfxEngine = 3;   // 0 OpenGL, 1 DirectX 9, 2 DirectX 7
+constexpr int SettingModeIndex = 4;   // set by the display step, not stored
 constexpr int SettingWidth = 5;
 constexpr int SettingHeight = 6;
 constexpr int SettingSlowSystem = 7;

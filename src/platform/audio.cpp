@@ -48,8 +48,8 @@ bool SelectAudioDevice(int index) {
     if (IsHeadless()) return false;
     std::vector<std::string> names = AudioDriverNames();
     CloseAudio();
-    const char* name = (index >= 0 && index < static_cast<int>(names.size())) ? names[index].c_str()
-                                                                              : nullptr;
+    const char* name =
+        (index >= 0 && index < static_cast<int>(names.size())) ? names[index].c_str() : nullptr;
     device = alcOpenDevice(name);
     if (!device) return false;
     context = alcCreateContext(device, nullptr);

@@ -47,8 +47,8 @@ std::string DateText() {
                       VirtualYear);
     } else {
         std::tm parts = LocalNow();
-        std::snprintf(text, sizeof text, "%02d %s %04d", parts.tm_mday, MonthNames[parts.tm_mon % 12],
-                      parts.tm_year + 1900);
+        std::snprintf(text, sizeof text, "%02d %s %04d", parts.tm_mday,
+                      MonthNames[parts.tm_mon % 12], parts.tm_year + 1900);
     }
     return text;
 }
@@ -61,7 +61,8 @@ std::string TimeText() {
                       seconds / 60 % 60, seconds % 60);
     } else {
         std::tm parts = LocalNow();
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min,
+                      parts.tm_sec);
     }
     return text;
 }

@@ -47,8 +47,8 @@ std::vector<DisplayMode> ListDisplayModes() {
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-        modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
-                         mode.refresh_rate});
+        modes.push_back(
+            {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate});
     }
     return modes;
 }
@@ -94,7 +94,8 @@ int OpenDisplay(int width, int height, int depth, int driver, std::vector<std::s
         wanted.refresh_rate = 60;
         wanted.format = depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
         SDL_DisplayMode closest;
-        if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
+        if (SDL_GetClosestDisplayMode(0, &wanted, &closest))
+            SDL_SetWindowDisplayMode(window, &closest);
     }
     // Headless runs always draw in software; the setting only names the driver there.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -108,8 +109,8 @@ int OpenDisplay(int width, int height, int depth, int driver, std::vector<std::s
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
             return tried;
         }
-        failures.push_back(std::string("render driver ") + DriverNames[tried] + " failed: " +
-                           (index < 0 ? "not available" : SDL_GetError()));
+        failures.push_back(std::string("render driver ") + DriverNames[tried] +
+                           " failed: " + (index < 0 ? "not available" : SDL_GetError()));
     }
     SDL_DestroyWindow(window);
     window = nullptr;
@@ -165,6 +166,27 @@ bool ReadBackBuffer(Pixmap& out) {
     return ok;
 }
 
+bool LoadPng(const std::string& path, Pixmap& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        return false;
+    }
+    out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        out.rgba.clear();
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return true;
+}
+
 bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel) {
     if (pixmap.width <= 0 || pixmap.height <= 0 ||
         pixmap.rgba.size() < static_cast<size_t>(pixmap.width) * pixmap.height * 4) {
@@ -182,8 +204,8 @@ bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel
     }
     png_init_io(png, file);
     png_set_compression_level(png, compressionLevel);
-    png_set_IHDR(png, info, pixmap.width, pixmap.height, 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, pixmap.width, pixmap.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < pixmap.height; ++y) {
         png_write_row(png, pixmap.rgba.data() + static_cast<size_t>(y) * pixmap.width * 4);

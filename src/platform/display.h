@@ -41,6 +41,8 @@ struct Pixmap {
 };
 // The back buffer at the real display size, opaque. False when there is no picture.
 bool ReadBackBuffer(Pixmap& out);
+// Reads a PNG into RGBA; false when it is missing or damaged.
+bool LoadPng(const std::string& path, Pixmap& out);
 // zlib level 0..9.
 bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel);
 

@@ -2,13 +2,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -46,6 +45,8 @@ struct Font {
 };
 std::vector<Font> fonts;  // handle = index + 1
 FontHandle currentFont = 0;
+// Rectangles are drawn as a white texture so that they take the blend mode like images do.
+SDL_Texture* whiteTexture = nullptr;
 FT_Library freeType = nullptr;
 
 SDL_BlendMode SdlBlend(Blend blend) {
@@ -58,12 +59,14 @@ SDL_BlendMode SdlBlend(Blend blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
-Uint8 AlphaByte() { return static_cast<Uint8>(std::lround(std::clamp(state.alpha, 0.0f, 1.0f) * 255)); }
+Uint8 AlphaByte() {
+    return static_cast<Uint8>(std::lround(std::clamp(state.alpha, 0.0f, 1.0f) * 255));
+}
 
 SDL_Texture* MakeTexture(const uint8_t* rgba, int width, int height, bool filtered) {
     if (!renderer) return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
     SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -109,26 +112,6 @@ Font* FindFont(FontHandle font) {
     return found.height > 0 ? &found : nullptr;
 }
 
-bool DecodePng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        png_image_free(&image);
-        return false;
-    }
-    rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return true;
-}
-
 }  // namespace
 
 void SetColour(int r, int g, int b) {
@@ -153,9 +136,10 @@ void SetCentreHandles(bool on) { centreHandles = on; }
 
 ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, int cellCount,
                       bool filtered) {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    if (!DecodePng(path, rgba, width, height)) return 0;
+    Pixmap picture;
+    if (!LoadPng(path, picture)) return 0;
+    const int width = picture.width, height = picture.height;
+    const std::vector<uint8_t>& rgba = picture.rgba;
     Image image;
     image.sheetWidth = width;
     image.sheetHeight = height;
@@ -214,22 +198,35 @@ void DrawImage(ImageHandle handle, float x, float y, int frame) {
 
 void DrawRect(float x, float y, float width, float height) {
     if (!renderer) return;
-    const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
     const float w = width * state.scaleX, h = height * state.scaleY;
     const SDL_Color colour{static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
                            static_cast<Uint8>(state.b), AlphaByte()};
+    if (state.rotation == 0) {
+        // Upright rectangles take the plain fill, which every renderer blends as asked.
+        SDL_FRect rect{std::min(x, x + w), std::min(y, y + h), std::fabs(w), std::fabs(h)};
+        SDL_SetRenderDrawBlendMode(renderer, SdlBlend(state.blend));
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(renderer, &rect);
+        return;
+    }
+    const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
     const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         vertices[i].position = {x + corners[i][0] * c - corners[i][1] * s,
                                 y + corners[i][0] * s + corners[i][1] * c};
         vertices[i].color = colour;
-        vertices[i].tex_coord = {0, 0};
+        vertices[i].tex_coord = {0.5f, 0.5f};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawBlendMode(renderer, SdlBlend(state.blend));
-    SDL_RenderGeometry(renderer, nullptr, vertices, 4, indices, 6);
+    if (!whiteTexture) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        whiteTexture = MakeTexture(white, 1, 1, false);
+        if (!whiteTexture) return;
+    }
+    SDL_SetTextureBlendMode(whiteTexture, SdlBlend(state.blend));
+    SDL_RenderGeometry(renderer, whiteTexture, vertices, 4, indices, 6);
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {
@@ -254,7 +251,8 @@ FontHandle LoadFont(const std::string& path, int pixelSize) {
     }
     Font font;
     font.ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-    font.height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+    font.height =
+        static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
     if (font.height <= 0) font.height = pixelSize;
 
     // Every single-byte character (read as Latin-1) goes into one atlas, packed in rows.
@@ -281,7 +279,8 @@ FontHandle LoadFont(const std::string& path, int pixelSize) {
         if (atlas.size() < needed) atlas.resize(needed, 0);
         for (int row = 0; row < h; ++row) {
             const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
-            uint8_t* target = atlas.data() + (static_cast<size_t>(penY + row) * AtlasWidth + penX) * 4;
+            uint8_t* target =
+                atlas.data() + (static_cast<size_t>(penY + row) * AtlasWidth + penX) * 4;
             for (int column = 0; column < w; ++column) {
                 uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                                        ? ((source[column / 8] >> (7 - column % 8)) & 1) * 255
@@ -360,6 +359,8 @@ void ReleaseGraphics() {
     }
     fonts.clear();
     currentFont = 0;
+    if (whiteTexture) SDL_DestroyTexture(whiteTexture);
+    whiteTexture = nullptr;
 }
 
 void ShutdownFonts() {

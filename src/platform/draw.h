@@ -25,7 +25,7 @@ void SetCentreHandles(bool on);
 ImageHandle LoadImage(const std::string& path, int cellWidth = 0, int cellHeight = 0,
                       int cellCount = 0, bool filtered = true);
 void FreeImage(ImageHandle image);
-int ImageWidth(ImageHandle image);   // one cell
+int ImageWidth(ImageHandle image);  // one cell
 int ImageHeight(ImageHandle image);
 int ImageFrames(ImageHandle image);
 void DrawImage(ImageHandle image, float x, float y, int frame = 0);

@@ -5,16 +5,61 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
 
-bool ChangeDir(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+namespace {
+// The current folder as the way we came, so that ".." leads back out of a linked folder the
+// same way it led in (as a shell's cd does).
+std::string currentPath;
 
-std::string CurrentDir() {
+std::string PhysicalCurrentDir() {
     char buffer[4096];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
     return buffer;
+}
+
+std::string Resolve(const std::string& base, const std::string& path) {
+    std::vector<std::string> parts;
+    auto add = [&parts](const std::string& text) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find('/', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string part = text.substr(start, end - start);
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            start = end + 1;
+        }
+    };
+    if (path.empty() || path[0] != '/') add(base);
+    add(path);
+    std::string joined;
+    for (const std::string& part : parts) joined += "/" + part;
+    return joined.empty() ? "/" : joined;
+}
+}  // namespace
+
+bool ChangeDir(const std::string& path) {
+    const std::string target = Resolve(CurrentDir(), path);
+    if (::chdir(target.c_str()) != 0) return false;
+    currentPath = target;
+    return true;
+}
+
+std::string CurrentDir() {
+    // Someone may have changed the folder behind our back (tests do): trust the system then.
+    const std::string physical = PhysicalCurrentDir();
+    char* real = ::realpath(currentPath.c_str(), nullptr);
+    const bool same = real && physical == real;
+    std::free(real);
+    if (currentPath.empty() || !same) currentPath = physical;
+    return currentPath;
 }
 
 int FileType(const std::string& path) {

@@ -52,7 +52,8 @@ int VirtualKeyOf(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 65 + (code - SDL_SCANCODE_A);
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 49 + (code - SDL_SCANCODE_1);
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 112 + (code - SDL_SCANCODE_F1);
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 97 + (code - SDL_SCANCODE_KP_1);
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+        return 97 + (code - SDL_SCANCODE_KP_1);
     switch (code) {
         case SDL_SCANCODE_0: return 48;
         case SDL_SCANCODE_KP_0: return 96;
@@ -259,7 +260,8 @@ std::string ParseScriptLine(const std::vector<std::string>& words,
     }
     if (kind == "button" && words.size() == 4) {
         event.kind = EventKind::Button;
-        if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > 2) return "button must be 1 or 2";
+        if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > 2)
+            return "button must be 1 or 2";
         if (!ParseState(words[3], event.b)) return "expected down or up";
         return "";
     }
@@ -282,7 +284,8 @@ std::string ParseScriptLine(const std::vector<std::string>& words,
         }
         if (what == "hat" && words.size() == 5) {
             event.kind = EventKind::JoyHat;
-            if (!ParseNumber(words[4], event.x) || (event.x != -1 && (event.x < 0 || event.x >= 1))) {
+            if (!ParseNumber(words[4], event.x) ||
+                (event.x != -1 && (event.x < 0 || event.x >= 1))) {
                 return "hat must be -1 or a fraction of a turn from 0 to 1";
             }
             return "";
@@ -441,7 +444,8 @@ int JoystickButtons(int port) {
 }
 
 bool JoystickButtonDown(int port, int button) {
-    if (port < 0 || port >= joystickCount || button < 0 || button >= MaxJoystickButtons) return false;
+    if (port < 0 || port >= joystickCount || button < 0 || button >= MaxJoystickButtons)
+        return false;
     if (backend != Backend::Real) return scriptedJoysticks[port].buttons[button];
     return SDL_JoystickGetButton(joysticks[port], button) != 0;
 }

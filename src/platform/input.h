@@ -12,14 +12,14 @@ constexpr int KeyCodeCount = 256;
 void PollInput(int frame);
 
 bool KeyDown(int code);
-int KeyHit(int code);     // presses since the last call for this key
-int GetTypedChar();       // next typed character, 0 when none
-void FlushInput();        // forget held keys, hits and typed characters
+int KeyHit(int code);  // presses since the last call for this key
+int GetTypedChar();    // next typed character, 0 when none
+void FlushInput();     // forget held keys, hits and typed characters
 
 float MouseXVirtual();
 float MouseYVirtual();
-bool MouseDown(int button);  // 1 left, 2 right, 3 middle
-int MouseHit(int button);    // presses since the last call for this button
+bool MouseDown(int button);    // 1 left, 2 right, 3 middle
+int MouseHit(int button);      // presses since the last call for this button
 void MoveMouse(int x, int y);  // virtual coordinates
 void ShowPointer(bool show);
 

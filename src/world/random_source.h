@@ -9,6 +9,6 @@ extern int32_t RandomState;
 void ResetRandomSource();  // back to the start-up state 4660
 
 void SeedRandom(int32_t seed);
-double RandomDouble();                         // [0, 1), two steps
-double RandomRange(double min, double max);    // bounds in either order
-int32_t RandomInt(int32_t min, int32_t max);   // both bounds included, in either order
+double RandomDouble();                        // [0, 1), two steps
+double RandomRange(double min, double max);   // bounds in either order
+int32_t RandomInt(int32_t min, int32_t max);  // both bounds included, in either order

@@ -1,0 +1,288 @@
+#include "engine/drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/assets.h"
+#include "engine/display.h"
+#include "engine/frame.h"
+#include "engine/palette.h"
+#include "engine/settings.h"
+#include "platform/display.h"
+#include "test_support.h"
+
+namespace {
+
+class DrawingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessDisplay(800, 600);
+        ResetDrawingLayer();
+        ResetSettings();
+        ResetFrameCycle();
+        ResetPalette();
+        ResetDisplay();
+    }
+    void TearDown() override { platform::FreeAllGraphics(); }
+
+    // A sheet of 100 cells of 64 x 64, each black but for a white 8 x 8 square at its centre.
+    static platform::ImageHandle MakeDotSheet(const std::string& folder) {
+        platform::Pixmap sheet;
+        sheet.width = sheet.height = 640;
+        sheet.rgba.assign(640 * 640 * 4, 0);
+        for (int cell = 0; cell < 100; ++cell) {
+            const int left = (cell % 10) * 64 + 28, top = (cell / 10) * 64 + 28;
+            for (int y = top; y < top + 8; ++y) {
+                for (int x = left; x < left + 8; ++x) {
+                    for (int c = 0; c < 4; ++c) sheet.rgba[(y * 640 + x) * 4 + c] = 255;
+                }
+            }
+        }
+        const std::string path = folder + "/dots.png";
+        EXPECT_TRUE(platform::SavePng(sheet, path, 1));
+        platform::SetCentreHandles(true);
+        return platform::LoadImage(path, 64, 64, 100);
+    }
+
+    static bool Lit(const platform::Pixmap& picture, int x, int y) {
+        Rgb pixel = PixelAt(picture, x, y);
+        return pixel.r + pixel.g + pixel.b > 300;
+    }
+};
+
+TEST_F(DrawingTest, ResetDrawStateRestoresKnownValues) {
+    SetDrawColour(1, 2, 3, 0.25f);
+    SetDrawScale(3, -2);
+    SetBlendKind(3);
+    ResetDrawState();
+    int r, g, b;
+    platform::GetColour(r, g, b);
+    EXPECT_EQ(r + g + b, 3 * 255);
+    EXPECT_FLOAT_EQ(platform::GetAlpha(), 1);
+    EXPECT_EQ(BlendKind, 1);
+    EXPECT_FLOAT_EQ(CurrentScale[0], 1);
+    EXPECT_FLOAT_EQ(CurrentScale[1], 1);
+}
+
+TEST_F(DrawingTest, SetDrawColourClampsAndTruncates) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float r, g, b;
+        bool withAlpha;
+        float alpha;
+        int wantR, wantG, wantB;
+        float wantAlpha;
+    };
+    const Case cases[] = {
+        {300, -5, 12.9f, false, 0, 255, 0, 12, 0.4f},  // alpha left out: stays
+        {10.99f, 254.5f, 0.2f, true, 1.7f, 10, 254, 0, 1},
+        {0, 0, 0, true, -0.2f, 0, 0, 0, 0},
+        {nan, 100, 100, true, nan, 0, 100, 100, 0},
+    };
+    for (const Case& c : cases) {
+        platform::SetAlpha(0.4f);
+        if (c.withAlpha) {
+            SetDrawColour(c.r, c.g, c.b, c.alpha);
+        } else {
+            SetDrawColour(c.r, c.g, c.b);
+        }
+        int r, g, b;
+        platform::GetColour(r, g, b);
+        EXPECT_EQ(r, c.wantR);
+        EXPECT_EQ(g, c.wantG);
+        EXPECT_EQ(b, c.wantB);
+        EXPECT_FLOAT_EQ(platform::GetAlpha(), c.wantAlpha);
+    }
+}
+
+TEST_F(DrawingTest, MouseOverIsStrictlyInside) {
+    struct Case {
+        int mouseX, mouseY;
+        bool inside;
+    };
+    const Case cases[] = {{150, 150, true},  {100, 150, false}, {200, 150, false},
+                          {150, 100, false}, {150, 200, false}, {101, 199, true}};
+    for (const Case& c : cases) {
+        MouseX = c.mouseX;
+        MouseY = c.mouseY;
+        EXPECT_EQ(MouseOver(100, 100, 100, 100), c.inside) << c.mouseX << "," << c.mouseY;
+    }
+}
+
+TEST_F(DrawingTest, TextAlignmentPutsTheRightCornerAtThePoint) {
+    FontTable[3] = platform::LoadFont(CommonFolder() + "/" + PrimaryFaceWide, 40);
+    ASSERT_NE(FontTable[3], 0);
+    SelectFont(1, 3);
+    struct Case {
+        int alignX, alignY;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+        platform::ClearFrame();
+        ResetDrawState();
+        DrawTextAt(400, 300, "HHHH", c.alignX, c.alignY);
+        platform::Pixmap frame = ReadFrame();
+        int minX = 9999, maxX = -1, minY = 9999, maxY = -1;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                if (!Lit(frame, x, y)) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        ASSERT_GE(maxX, 0) << "nothing drawn";
+        const int width = platform::TextWidth("HHHH"), height = platform::TextHeight("HHHH");
+        // The ink sits inside the text box: left/top aligned ink starts at the point, right and
+        // bottom aligned ink ends at it; centred ink is centred on it.
+        if (c.alignX == 0) {
+            EXPECT_NEAR(minX, 400, 6);
+        } else if (c.alignX == 1) {
+            EXPECT_NEAR((minX + maxX) / 2.0, 400, 4);
+        } else {
+            EXPECT_NEAR(maxX, 400, 6);
+            EXPECT_LE(maxX, 400);
+        }
+        if (c.alignY == 0) {
+            EXPECT_GE(minY, 300);
+            EXPECT_LT(maxY, 300 + height);
+        } else if (c.alignY == 1) {
+            EXPECT_NEAR(minY, 300 - height / 2, height / 2);
+        } else {
+            EXPECT_LE(maxY, 300);
+            EXPECT_GE(minY, 300 - height);
+        }
+        EXPECT_GT(width, 0);
+    }
+}
+
+TEST_F(DrawingTest, BudgetDropsSpritesBeyondIt) {
+    const std::string folder = MakeTempFolder("budget");
+    const platform::ImageHandle dots = MakeDotSheet(folder);
+    ASSERT_NE(dots, 0);
+    DrawBudgets[LayerSprites] = 500;
+    BeginFrame(1);
+    for (int i = 0; i < 500; ++i) DrawBudgeted(dots, 100, 100, 0, LayerSprites);
+    DrawBudgeted(dots, 300, 300, 0, LayerSprites);  // the 501st
+    EXPECT_EQ(DrawCounts[LayerSprites], 500);
+    platform::Pixmap frame = ReadFrame();
+    EXPECT_TRUE(Lit(frame, 100, 100));
+    EXPECT_FALSE(Lit(frame, 300, 300));
+    // A new frame starts counting again.
+    BeginFrame(1);
+    EXPECT_EQ(DrawCounts[LayerSprites], 0);
+    RemoveTree(folder);
+}
+
+TEST_F(DrawingTest, SlowSystemSkipsBudgetedDrawingOnOddFrames) {
+    DrawBudgets[LayerSprites] = 10;
+    Settings[SettingSlowSystem] = 1;
+    OddFrame = 1;
+    DrawBudgeted(0, 10, 10, 0, LayerSprites);
+    EXPECT_EQ(DrawCounts[LayerSprites], 0);
+    OddFrame = 0;
+    DrawBudgeted(0, 10, 10, 0, LayerSprites);
+    EXPECT_EQ(DrawCounts[LayerSprites], 1);
+}
+
+TEST_F(DrawingTest, GlowTextCountsAndSpacing) {
+    const std::string folder = MakeTempFolder("glowtext");
+    SpriteSheets[FontSheetGlow] = MakeDotSheet(folder);
+    SpriteSheets[FontSheetRaw] = SpriteSheets[FontSheetGlow];
+    DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = 100;
+    Settings[SettingGlowy] = 100;
+    GlowAlpha = 1;
+
+    struct Case {
+        int screenWidth;
+        int wantCore;
+    };
+    for (Case c : {Case{1024, 2}, Case{800, 0}}) {
+        ScreenWidth = c.screenWidth;
+        BeginFrame(1);
+        ResetDrawState();
+        DrawGlowText(1, 100, 200, "A A", 0, 0, 0);
+        EXPECT_EQ(DrawCounts[LayerGlow], 2);
+        EXPECT_EQ(DrawCounts[LayerSprites], c.wantCore);
+        platform::Pixmap frame = ReadFrame();
+        // Characters sit 64 apart from a pen that starts one cell in: the first at 164, the
+        // third at 292 (128 further), nothing where the space is.
+        EXPECT_TRUE(Lit(frame, 164, 200));
+        EXPECT_TRUE(Lit(frame, 292, 200));
+        EXPECT_FALSE(Lit(frame, 228, 200));
+        EXPECT_FALSE(Lit(frame, 100, 200));
+    }
+
+    // Centred at twice the scale: the text is (3 + 1) x 32 x 2 = 256 to the left.
+    ScreenWidth = 1024;
+    BeginFrame(1);
+    ResetDrawState();
+    SetDrawScale(2);
+    DrawGlowText(0, 600, 300, "AB", 1, 1, 0);
+    platform::Pixmap frame = ReadFrame();
+    const int x0 = 600 - 3 * 32 * 2, y0 = 300 - 32 * 2;
+    EXPECT_TRUE(Lit(frame, x0 + 128, y0));
+    EXPECT_TRUE(Lit(frame, x0 + 256, y0));
+    RemoveTree(folder);
+}
+
+TEST_F(DrawingTest, GlowTextColourCycleEndsOnADarkPalette) {
+    // The palette starts black: no colour is bright enough, yet the text must still be drawn.
+    DrawBudgets[LayerGlow] = 100;
+    BeginFrame(1);
+    DrawGlowText(0, 100, 100, "HI", 0, 0, 5);
+    EXPECT_EQ(DrawCounts[LayerGlow], 2);
+    // On the plain palette the picked colours are bright.
+    SetCubePalette(PlainLevels);
+    FadePalette(5000);
+    DrawGlowText(0, 100, 100, "H", 0, 0, 5);
+    int r, g, b;
+    platform::GetColour(r, g, b);
+    EXPECT_GE(r + g + b, 350);
+}
+
+TEST_F(DrawingTest, RectanglesTurnAboutTheirCorner) {
+    ResetDrawState();
+    SetDrawColour(255, 255, 255, 1);
+    SetDrawRotation(-45);
+    platform::DrawRect(400, 300, 200, 10);
+    platform::Pixmap frame = ReadFrame();
+    // Turned -45 degrees the bar runs up and to the right from (400, 300).
+    EXPECT_TRUE(Lit(frame, 400 + 70, 300 - 70 + 4));
+    EXPECT_FALSE(Lit(frame, 400 + 100, 302));
+    EXPECT_FALSE(Lit(frame, 400 + 70, 300 + 70));
+}
+
+TEST_F(DrawingTest, BlendKindsMixAsNamed) {
+    struct Case {
+        int kind;
+        Rgb top;
+        float alpha;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {0, {10, 20, 30}, 0.5f, {10, 20, 30}},    // solid replaces, alpha ignored
+        {1, {0, 0, 0}, 0.5f, {100, 50, 100}},     // alpha mixes halfway to black
+        {2, {128, 255, 0}, 1, {100, 100, 0}},     // shade multiplies
+        {3, {50, 100, 155}, 1, {250, 200, 255}},  // light adds (and saturates)
+    };
+    for (const Case& c : cases) {
+        platform::ClearFrame();
+        ResetDrawState();
+        SetBlendKind(0);
+        SetDrawColour(200, 100, 200, 1);
+        platform::DrawRect(0, 0, 50, 50);
+        SetBlendKind(c.kind);
+        SetDrawColour(static_cast<float>(c.top.r), static_cast<float>(c.top.g),
+                      static_cast<float>(c.top.b), c.alpha);
+        platform::DrawRect(0, 0, 50, 50);
+        Rgb got = PixelAt(ReadFrame(), 25, 25);
+        EXPECT_NEAR(got.r, c.want.r, 2) << "blend " << c.kind;
+        EXPECT_NEAR(got.g, c.want.g, 2) << "blend " << c.kind;
+        EXPECT_NEAR(got.b, c.want.b, 2) << "blend " << c.kind;
+    }
+}
+
+}  // namespace

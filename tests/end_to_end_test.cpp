@@ -1,0 +1,192 @@
+// Whole runs of the game binary, headless, checked through the files they leave and the
+// pictures they save.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+class EndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = MakeTempFolder("e2e");
+        ASSERT_FALSE(root.empty());
+        std::filesystem::create_directories(root + "/Files/284");
+        std::filesystem::create_directory_symlink(CommonFolder(), root + "/Files/Common");
+    }
+    void TearDown() override { RemoveTree(root); }
+
+    std::string WriteScript(const std::string& text) {
+        const std::string path = root + "/script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    RunResult Run(const std::string& arguments, const std::string& environment = "") {
+        const std::string command = environment + " " + GLOWHOP_BINARY + " " + arguments + " 2>&1";
+        RunResult result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return result;
+        char buffer[4096];
+        size_t read;
+        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, read);
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    RunResult RunHeadless(const std::string& script, const std::string& more = "") {
+        return Run("--data " + root + " --headless --script " + WriteScript(script) + " " + more);
+    }
+
+    std::vector<std::string> Lines(const std::string& relative) {
+        std::vector<std::string> lines;
+        platform::ReadTextLines(root + "/" + relative, lines);
+        return lines;
+    }
+
+    std::string root;
+};
+
+TEST_F(EndToEndTest, EscapeOnTheTitleQuitsAndLeavesSettingsAndLog) {
+    RunResult run = RunHeadless("20 key Escape down\n", "--no-video --frames 2000");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const std::vector<std::string> log = Lines("Files/Debug.txt");
+    const std::vector<std::string> header = {"Quillan's Brisko Engine",
+                                             "----------------------------",
+                                             "Week #284",
+                                             "----------------------------",
+                                             "#284 : Glowhop Hats of the Four Worlds",
+                                             "----------------------------",
+                                             "",
+                                             "Loading"};
+    ASSERT_GE(log.size(), header.size());
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + header.size()), header);
+    EXPECT_EQ(log.back(), "Play again, soon!!");
+
+    const std::vector<std::string> settings = Lines("Files/Setup.ini");
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(settings.front(), "[Graphics]");
+    for (const char* line : {"Fullscreen = False", "GFX Engine = OpenGL", "Width=800", "Height=600",
+                             "Glowy = 70", "Run = 1", "Master = 50", "[Controls]", "Key=11,88"}) {
+        EXPECT_NE(std::find(settings.begin(), settings.end(), line), settings.end()) << line;
+    }
+    // The crash marker is gone once the display step finished.
+    EXPECT_EQ(platform::FileType(root + "/Files/284/crash.dat"), platform::FileNone);
+}
+
+TEST_F(EndToEndTest, CloseRequestInTheMiddleSavesTheSettings) {
+    std::ofstream(root + "/Files/Setup.ini") << "[Nice]\r\nGlowy = 55\r\nRun=2\r\n";
+    RunResult run = RunHeadless("30 close\n", "--no-video --frames 2000");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> settings = Lines("Files/Setup.ini");
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "Glowy = 55"), settings.end());
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "Run = 2"), settings.end());
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "Width=800"), settings.end());
+    const std::vector<std::string> log = Lines("Files/Debug.txt");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Closing Up"), log.end());
+}
+
+TEST_F(EndToEndTest, CrashMarkerMovesOffOpenGl) {
+    std::ofstream(root + "/Files/284/crash.dat");
+    RunResult run = RunHeadless("", "--no-video --frames 3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> settings = Lines("Files/Setup.ini");
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "GFX Engine = DX9"), settings.end());
+    const std::vector<std::string> log = Lines("Files/Debug.txt");
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tUsing DirectX 9 Driver"), log.end());
+    EXPECT_EQ(platform::FileType(root + "/Files/284/crash.dat"), platform::FileNone);
+}
+
+TEST_F(EndToEndTest, TitleFrameShowsTheStripedBackground) {
+    const std::string shot = root + "/title.png";
+    RunResult run = RunHeadless("", "--frames 61 --shot 60:" + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    platform::Pixmap picture;
+    ASSERT_TRUE(platform::LoadPng(shot, picture));
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
+    // The stripes are dark, tinted, never black, and brighten toward the bottom right.
+    const Rgb topLeft = PixelAt(picture, 10, 10);
+    const Rgb bottomRight = PixelAt(picture, 790, 590);
+    EXPECT_GT(topLeft.b, 0);
+    EXPECT_LT(topLeft.r + topLeft.g + topLeft.b, 150);
+    EXPECT_GT(bottomRight.b, topLeft.b);
+    EXPECT_GT(bottomRight.g, topLeft.g);
+    // The bands run diagonally: along a 45 degree line the colour holds, across it it changes.
+    const Rgb alongA = PixelAt(picture, 200, 400), alongB = PixelAt(picture, 203, 397);
+    EXPECT_EQ(alongA.b, alongB.b);
+    // The title text glows in the middle.
+    int brightPixels = 0;
+    for (int y = 200; y < 400; ++y) {
+        for (int x = 200; x < 600; ++x) brightPixels += PixelAt(picture, x, y).b > 200;
+    }
+    EXPECT_GT(brightPixels, 500);
+}
+
+TEST_F(EndToEndTest, UnwritableFilesFolderDoesNotStopTheGame) {
+    // Folders where the log and the settings would go: neither file can be written.
+    std::filesystem::create_directory(root + "/Files/Debug.txt");
+    std::filesystem::create_directory(root + "/Files/Setup.ini");
+    RunResult run = RunHeadless("5 key Tab down\n6 key Tab up\n", "--no-video --frames 20");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(EndToEndTest, BadCommandLinesAndScriptsAreRejected) {
+    struct Case {
+        std::string arguments;
+        std::string script;
+        int exitCode;
+        std::string mention;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "", 2, "unknown option"},
+        {"--frames", "", 2, "needs a value"},
+        {"--frames ten", "", 2, "whole number"},
+        {"--shot 5", "", 2, "FRAME:FILE"},
+        {"--no-video", "", 2, "--headless"},
+        {"--headless --script SCRIPT", "10 key Left down\n11 key Nowhere down\n", 2,
+         "script.txt:2"},
+        {"--headless --script SCRIPT", "x key Left down\n", 2, "script.txt:1"},
+        {"--headless --script SCRIPT", "5 joy 9 hat 0.5\n", 2, "script.txt:1"},
+        {"--headless --script SCRIPT", "5 key Left sideways\n", 2, "script.txt:1"},
+    };
+    for (const Case& c : cases) {
+        std::string arguments = "--data " + root + " " + c.arguments;
+        const size_t at = arguments.find("SCRIPT");
+        if (at != std::string::npos) arguments.replace(at, 6, WriteScript(c.script));
+        RunResult run = Run(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.mention), std::string::npos) << run.output;
+    }
+    RunResult help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, NoDesktopWithoutHeadlessSaysSo) {
+    RunResult run = Run("--data " + root, "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("--headless"), std::string::npos);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1);
+}
+
+}  // namespace

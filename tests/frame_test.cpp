@@ -1,0 +1,120 @@
+#include "engine/frame.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/drawing.h"
+#include "engine/settings.h"
+#include "engine/startup.h"
+#include "gameplay/game_state.h"
+#include "platform/clock.h"
+#include "scores/counters.h"
+#include "test_support.h"
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessDisplay(800, 600);
+        ResetFrameCycle();
+        ResetSettings();
+        ResetDrawingLayer();
+        ResetGameState();
+        ResetCounters();
+        FrameStartTime = Now();
+    }
+};
+
+TEST_F(FrameTest, PacingHoldsEveryFrameToASixtiethOfASecond) {
+    int previous = Now();
+    for (int frame = 0; frame < 120; ++frame) {
+        // Some frames take a while to draw, most take no time at all.
+        if (frame % 7 == 3) platform::SleepMs(9);
+        if (frame % 11 == 5) platform::SleepMs(40);
+        EndFrame(60, 0, 0);
+        const int now = Now();
+        EXPECT_GE(now - previous, 14.7) << "frame " << frame;
+        previous = now;
+    }
+    // Frames that take no time settle at 15 ms; the smoothed rate, in whole numbers, settles
+    // where (66 + 2 fps) / 3 stops growing.
+    for (int frame = 0; frame < 30; ++frame) EndFrame(60, 0, 0);
+    EXPECT_EQ(FrameDuration, 15);
+    EXPECT_EQ(FramesPerSecond, 64);
+    EXPECT_EQ(FrameNumber, 150);
+}
+
+TEST_F(FrameTest, OddFrameAlternates) {
+    EndFrame(60, 0, 0);
+    EXPECT_EQ(OddFrame, 1);
+    EndFrame(60, 0, 0);
+    EXPECT_EQ(OddFrame, 0);
+}
+
+TEST_F(FrameTest, MessagesLiveForThreeSeconds) {
+    PostMessage("first", 1);
+    for (int i = 0; i < 100; ++i) EndFrame(60, 0, 0);
+    PostMessage("second", 2);
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].tick, 100);
+    EXPECT_EQ(Messages[1].c, 2);
+    for (int i = 0; i < 79; ++i) EndFrame(60, 0, 0);
+    EXPECT_EQ(Messages.size(), 2u);
+    EndFrame(60, 0, 0);  // the first reaches 180 frames
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].txt, "second");
+    for (int i = 0; i < 100; ++i) EndFrame(60, 0, 0);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(FrameTest, ScorePopupsAddPointsAndFade) {
+    struct Case {
+        int hat, points, shown;
+    };
+    for (Case c : {Case{0, 10, 10}, Case{7, 10, 20}, Case{3, 250, 250}}) {
+        ResetGameState();
+        ResetCounters();
+        ScorePopups.clear();
+        HatId = c.hat;
+        AddScorePopup(c.points, 500, 400, 255, 0, 0);
+        EXPECT_EQ(Score, c.shown);
+        EXPECT_EQ(LevelCounters[29], c.shown);
+        EXPECT_EQ(LifetimeCounters[161], c.shown);
+        ASSERT_EQ(ScorePopups.size(), 1u);
+        EXPECT_EQ(ScorePopups[0].n, c.shown);
+        EXPECT_FLOAT_EQ(ScorePopups[0].y, 368);
+    }
+    for (int i = 0; i < 119; ++i) EndFrame(60, 0, 0);
+    ASSERT_EQ(ScorePopups.size(), 1u);
+    EXPECT_EQ(ScorePopups[0].t, 1);
+    EXPECT_FLOAT_EQ(ScorePopups[0].y, 368 - 119 * 0.25f);
+    EndFrame(60, 0, 0);
+    EXPECT_TRUE(ScorePopups.empty());
+}
+
+TEST_F(FrameTest, GlowStrengthFollowsTheSetting) {
+    Settings[SettingGlowy] = 35;
+    EndFrame(60, 0, 0);
+    EXPECT_FLOAT_EQ(GlowAlpha, 0.35f);
+}
+
+TEST(FrontEnd, EscapeLatchNeedsARelease) {
+    ResetStartUpState();
+    EXPECT_FALSE(FrontEndShouldQuit(false));
+    EXPECT_TRUE(FrontEndShouldQuit(true));
+
+    // A game returns with Escape still held: the front end stays until it is let go.
+    EscapeLatch = true;
+    EXPECT_FALSE(FrontEndShouldQuit(true));
+    EXPECT_FALSE(FrontEndShouldQuit(true));
+    EXPECT_FALSE(FrontEndShouldQuit(false));
+    EXPECT_FALSE(EscapeLatch);
+    EXPECT_TRUE(FrontEndShouldQuit(true));
+}
+
+TEST(FrontEnd, WindowTitleNamesTheGame) {
+    ResetStartUpState();
+    EXPECT_EQ(WindowTitle, "#284 : Glowhop Hats of the Four Worlds");
+}
+
+}  // namespace

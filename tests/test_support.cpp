@@ -1,0 +1,52 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/platform.h"
+
+void UseHeadlessDisplay(int width, int height) {
+    static bool started = false;
+    if (!started) {
+        platform::Options options;
+        options.backend = platform::Backend::Headless;
+        std::string error;
+        ASSERT_TRUE(platform::Init(options, error)) << error;
+        started = true;
+    }
+    std::vector<std::string> failures;
+    ASSERT_GE(platform::OpenDisplay(width, height, 0, 2, failures), 0);
+    platform::SetVirtualResolution(width, height);
+    platform::ClearFrame();
+}
+
+std::string MakeTempFolder(const std::string& tag) {
+    std::string pattern = "/tmp/glowhop_" + tag + "_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+void RemoveTree(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+std::string RunTreeFolder() { return GLOWHOP_RUN_TREE; }
+std::string CommonFolder() { return RunTreeFolder() + "/Files/Common"; }
+
+platform::Pixmap ReadFrame() {
+    platform::Pixmap picture;
+    EXPECT_TRUE(platform::ReadBackBuffer(picture));
+    return picture;
+}
+
+Rgb PixelAt(const platform::Pixmap& picture, int x, int y) {
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return {-1, -1, -1};
+    const size_t at = (static_cast<size_t>(y) * picture.width + x) * 4;
+    return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
+}

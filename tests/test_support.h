@@ -1,0 +1,24 @@
+// Helpers shared by the suites: a headless display with a real software renderer, temporary
+// folders, the built run tree.
+#pragma once
+#include <string>
+
+#include "platform/display.h"
+
+// Starts the headless platform once per process and (re)opens a window of this size whose
+// virtual canvas is the same size, so drawn coordinates are pixel coordinates.
+void UseHeadlessDisplay(int width = 800, int height = 600);
+
+// A fresh folder under /tmp, removed by RemoveTree.
+std::string MakeTempFolder(const std::string& tag);
+void RemoveTree(const std::string& path);
+
+std::string RunTreeFolder();  // build/run of this build
+std::string CommonFolder();   // its Files/Common
+
+// The frame drawn so far, read back at the display's size.
+platform::Pixmap ReadFrame();
+struct Rgb {
+    int r, g, b;
+};
+Rgb PixelAt(const platform::Pixmap& picture, int x, int y);
