@@ -209,24 +209,55 @@ void DrawRect(float x, float y, float width, float height) {
         SDL_RenderFillRectF(renderer, &rect);
         return;
     }
+    // A turned rectangle goes out as a grid of small pieces, and the pieces off the canvas are
+    // dropped: the software renderer scans the whole bounding box of every triangle, and a
+    // long diagonal bar would otherwise cost the area of the screen.
     const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) {
-        vertices[i].position = {x + corners[i][0] * c - corners[i][1] * s,
-                                y + corners[i][0] * s + corners[i][1] * c};
-        vertices[i].color = colour;
-        vertices[i].tex_coord = {0.5f, 0.5f};
+    constexpr float Piece = 32;
+    const int across = std::clamp(static_cast<int>(std::ceil(std::fabs(w) / Piece)), 1, 512);
+    const int down = std::clamp(static_cast<int>(std::ceil(std::fabs(h) / Piece)), 1, 512);
+    const float canvasWidth = static_cast<float>(VirtualResolutionWidth());
+    const float canvasHeight = static_cast<float>(VirtualResolutionHeight());
+    static std::vector<SDL_Vertex> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
+    auto corner = [&](int i, int j) {
+        const float u = w * i / across, v = h * j / down;
+        return SDL_FPoint{x + u * c - v * s, y + u * s + v * c};
+    };
+    for (int j = 0; j < down; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const SDL_FPoint points[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1),
+                                          corner(i, j + 1)};
+            float left = points[0].x, right = left, top = points[0].y, bottom = top;
+            for (const SDL_FPoint& point : points) {
+                left = std::min(left, point.x);
+                right = std::max(right, point.x);
+                top = std::min(top, point.y);
+                bottom = std::max(bottom, point.y);
+            }
+            if (canvasWidth > 0 &&
+                (right < 0 || bottom < 0 || left > canvasWidth || top > canvasHeight)) {
+                continue;
+            }
+            const int first = static_cast<int>(vertices.size());
+            for (const SDL_FPoint& point : points) {
+                vertices.push_back(SDL_Vertex{point, colour, SDL_FPoint{0.5f, 0.5f}});
+            }
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+        }
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (vertices.empty()) return;
     if (!whiteTexture) {
         const uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = MakeTexture(white, 1, 1, false);
         if (!whiteTexture) return;
     }
     SDL_SetTextureBlendMode(whiteTexture, SdlBlend(state.blend));
-    SDL_RenderGeometry(renderer, whiteTexture, vertices, 4, indices, 6);
+    SDL_RenderGeometry(renderer, whiteTexture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {

@@ -1,0 +1,132 @@
+// The drawing layer's cost over the raw renderer: the same sprites through DrawBudgeted and
+// straight through SDL, on the dummy video driver with the software renderer.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/drawing.h"
+#include "engine/frame.h"
+#include "engine/palette.h"
+#include "engine/settings.h"
+#include "platform/display.h"
+#include "platform/draw.h"
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+platform::ImageHandle sheet = 0;
+SDL_Texture* rawTexture = nullptr;
+
+// A 640 x 640 sheet of 64 x 64 cells with a soft disc in each, like a sprite sheet.
+std::vector<uint8_t> SheetPixels() {
+    std::vector<uint8_t> rgba(640 * 640 * 4, 0);
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int dx = x % 64 - 32, dy = y % 64 - 32;
+            const int d2 = dx * dx + dy * dy;
+            uint8_t* p = &rgba[(y * 640 + x) * 4];
+            p[0] = 120;
+            p[1] = 220;
+            p[2] = 255;
+            p[3] = d2 < 900 ? static_cast<uint8_t>(255 - d2 * 255 / 900) : 0;
+        }
+    }
+    return rgba;
+}
+
+void SetUpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::Options options;
+    options.backend = platform::Backend::Headless;
+    std::string error;
+    if (!platform::Init(options, error)) std::abort();
+    std::vector<std::string> failures;
+    if (platform::OpenDisplay(800, 600, 0, 2, failures) < 0) std::abort();
+    platform::SetVirtualResolution(1280, 960);
+    ResetDrawingLayer();
+    ResetSettings();
+    DrawBudgets[LayerSprites] = 1 << 30;
+
+    platform::Pixmap picture{640, 640, SheetPixels()};
+    const std::string path = "/tmp/glowhop_bench_sheet.png";
+    platform::SavePng(picture, path, 1);
+    platform::SetCentreHandles(true);
+    sheet = platform::LoadImage(path, 64, 64, 100);
+
+    rawTexture = SDL_CreateTexture(platform::internal::renderer, SDL_PIXELFORMAT_RGBA32,
+                                   SDL_TEXTUREACCESS_STATIC, 640, 640);
+    SDL_UpdateTexture(rawTexture, nullptr, picture.rgba.data(), 640 * 4);
+    SDL_SetTextureScaleMode(rawTexture, SDL_ScaleModeLinear);
+}
+
+// Sprite i sits at a spot that depends only on i, the same for both ways of drawing.
+void SpotOf(int i, int& x, int& y, int& frame) {
+    x = (i * 97) % 1280;
+    y = (i * 61) % 960;
+    frame = i % 100;
+}
+
+void BM_DrawBudgeted(benchmark::State& state) {
+    SetUpOnce();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BeginFrame(1);
+        ResetDrawState();
+        for (int i = 0; i < count; ++i) {
+            int x, y, frame;
+            SpotOf(i, x, y, frame);
+            SetDrawColour(255, 200, 100, 0.8f);
+            SetBlendKind(i % 2 ? 3 : 1);
+            DrawBudgeted(sheet, x, y, frame, LayerSprites);
+        }
+        SDL_RenderFlush(platform::internal::renderer);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_RawSdl(benchmark::State& state) {
+    SetUpOnce();
+    SDL_Renderer* renderer = platform::internal::renderer;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < count; ++i) {
+            int x, y, frame;
+            SpotOf(i, x, y, frame);
+            SDL_SetTextureColorMod(rawTexture, 255, 200, 100);
+            SDL_SetTextureAlphaMod(rawTexture, 204);
+            SDL_SetTextureBlendMode(rawTexture, i % 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            const SDL_Rect source{(frame % 10) * 64, (frame / 10) * 64, 64, 64};
+            const SDL_FRect target{x - 32.0f, y - 32.0f, 64, 64};
+            SDL_RenderCopyF(renderer, rawTexture, &source, &target);
+        }
+        SDL_RenderFlush(renderer);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_Background(benchmark::State& state) {
+    SetUpOnce();
+    BackgroundTintTarget[0] = BackgroundTint[0] = 0.35f;
+    BackgroundTintTarget[1] = BackgroundTint[1] = 0.8f;
+    BackgroundTintTarget[2] = BackgroundTint[2] = 1;
+    for (auto _ : state) {
+        BeginFrame(1);
+        DrawBackground();
+        SDL_RenderFlush(platform::internal::renderer);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawBudgeted)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSdl)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Background)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
