@@ -48,6 +48,10 @@ FontHandle currentFont = 0;
 // Rectangles are drawn as a white texture so that they take the blend mode like images do.
 SDL_Texture* whiteTexture = nullptr;
 FT_Library freeType = nullptr;
+// Tools ask for many glyphs of one face in a row: the last face stays open.
+FT_Face toolFace = nullptr;
+std::string toolFacePath;
+int toolFaceSize = 0;
 
 SDL_BlendMode SdlBlend(Blend blend) {
     switch (blend) {
@@ -377,6 +381,51 @@ void DrawText(float x, float y, const std::string& text) {
     }
 }
 
+bool RasteriseGlyph(const std::string& fontPath, int pixelSize, int code, GlyphBitmap& out) {
+    FT_Face& face = toolFace;
+    std::string& facePath = toolFacePath;
+    int& faceSize = toolFaceSize;
+    if (!freeType && FT_Init_FreeType(&freeType) != 0) {
+        freeType = nullptr;
+        return false;
+    }
+    if (!face || facePath != fontPath) {
+        if (face) FT_Done_Face(face);
+        face = nullptr;
+        faceSize = 0;
+        if (FT_New_Face(freeType, fontPath.c_str(), 0, &face) != 0) {
+            face = nullptr;
+            return false;
+        }
+        facePath = fontPath;
+    }
+    if (faceSize != pixelSize) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+        faceSize = pixelSize;
+    }
+    if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    out.width = static_cast<int>(bitmap.width);
+    out.height = static_cast<int>(bitmap.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.advance = static_cast<int>(slot->advance.x >> 6);
+    out.ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    out.descent = static_cast<int>(-(face->size->metrics.descender >> 6));
+    out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+    for (int row = 0; row < out.height; ++row) {
+        for (int column = 0; column < out.width; ++column) {
+            const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
+            out.coverage[static_cast<size_t>(row) * out.width + column] =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                    ? ((source[column / 8] >> (7 - column % 8)) & 1) * 255
+                    : source[column];
+        }
+    }
+    return true;
+}
+
 void FreeAllGraphics() { internal::ReleaseGraphics(); }
 
 namespace internal {
@@ -395,8 +444,11 @@ void ReleaseGraphics() {
 }
 
 void ShutdownFonts() {
-    if (freeType) FT_Done_FreeType(freeType);
+    if (freeType) FT_Done_FreeType(freeType);  // closes the tool face too
     freeType = nullptr;
+    toolFace = nullptr;
+    toolFacePath.clear();
+    toolFaceSize = 0;
 }
 }  // namespace internal
 

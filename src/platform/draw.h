@@ -1,6 +1,7 @@
 // 2D drawing: images by cells, the draw state, rectangles, lines and text.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +41,15 @@ FontHandle CurrentFont();
 int TextWidth(const std::string& text);  // unscaled pixels in the current font
 int TextHeight(const std::string& text);
 void DrawText(float x, float y, const std::string& text);  // top-left at (x, y)
+
+// One character of a TrueType face as an 8-bit coverage map, for tools that build pictures of
+// text (the glow font, labels). Pen-relative: `left` right of the pen, `top` above the baseline.
+struct GlyphBitmap {
+    int width = 0, height = 0, left = 0, top = 0, advance = 0;
+    int ascent = 0, descent = 0;  // of the face at this size (descent is positive)
+    std::vector<unsigned char> coverage;
+};
+bool RasteriseGlyph(const std::string& fontPath, int pixelSize, int code, GlyphBitmap& out);
 
 // Frees every image and font (the display is closing).
 void FreeAllGraphics();

@@ -1,0 +1,18 @@
+// Every generator of the run tree's pictures and sounds. Each writes its files into the
+// folders of `out` and returns false when a file could not be written.
+#pragma once
+#include "sheet.h"
+
+namespace art {
+
+bool GenerateHero(const Output& out);        // PlatRaw.png, PlatGlow.png
+bool GenerateEnemies(const Output& out);     // NME01Raw.png, NME01Glow.png
+bool GeneratePickups(const Output& out);     // PickupRaw.png, PickupGlow.png
+bool GenerateTiles(const Output& out);       // BG01..BG07, BG10 raw and glow
+bool GenerateFontSheets(const Output& out);  // FontRaw.png, FontGlow.png
+bool GenerateEffects(const Output& out);     // stars_32.png, arc.png
+bool GenerateIcons(const Output& out);       // Common/icons.png
+bool GenerateLogos(const Output& out);       // Common/logo.png, Common/Hubnet.png, 284/logo.png
+bool GenerateSounds(const Output& out);      // 284/NNN.wav, Common/badgeget.wav, 284/music/*
+
+}  // namespace art
