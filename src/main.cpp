@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/tune_preview.h"
 #include "engine/frame.h"
 #include "engine/startup.h"
 #include "input/controls.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "world/level_tools.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ const char* const Usage =
     "  --script FILE     scripted input for a headless run\n"
     "  --frames N        shut down normally after N frames\n"
     "  --shot N:FILE     save frame N as a PNG picture (repeatable)\n"
+    "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
+    "                    render SECONDS of the tune NAME into a WAV file and exit\n"
+    "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
+    "  --render-level D L FILE  draw that whole level into one PNG and exit\n"
     "  --help            this text\n"
     "  --version         the version\n";
 
@@ -37,6 +43,31 @@ int ParseCount(const std::string& option, const std::string& text) {
     return static_cast<int>(value);
 }
 
+// A level named on the command line: difficulty 0..2 and level 1..4.
+struct LevelChoice {
+    int difficulty = -1, level = 0;
+};
+
+LevelChoice ParseLevelChoice(const std::string& option, const std::string& difficulty,
+                             const std::string& level) {
+    LevelChoice choice{ParseCount(option, difficulty), ParseCount(option, level)};
+    if (choice.difficulty > 2) Fail(option + " needs a difficulty 0 to 2, not '" + difficulty + "'");
+    if (choice.level < 1 || choice.level > 4) {
+        Fail(option + " needs a level 1 to 4, not '" + level + "'");
+    }
+    return choice;
+}
+
+int ParseInteger(const std::string& option, const std::string& text, long low, long high) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high) {
+        Fail(option + " needs a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not '" + text + "'");
+    }
+    return static_cast<int>(value);
+}
+
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     return platform::CurrentDir() + "/" + path;
@@ -48,6 +79,11 @@ int main(int argc, char** argv) {
     platform::Options options;
     bool headless = false, noVideo = false;
     std::string dataFolder, scriptPath;
+    bool playTune = false;
+    std::string tuneName, tuneFile;
+    int tuneSeed = 0, tuneTempo = 0, tuneSeconds = 0;
+    LevelChoice dumpLevel, renderLevel;
+    std::string renderPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&]() -> std::string {
@@ -79,11 +115,63 @@ int main(int argc, char** argv) {
             }
             ShotRequests.emplace_back(ParseCount(option, shot.substr(0, colon)),
                                       Absolute(shot.substr(colon + 1)));
+        } else if (option == "--dump-level") {
+            const std::string difficulty = value();
+            dumpLevel = ParseLevelChoice(option, difficulty, value());
+        } else if (option == "--render-level") {
+            const std::string difficulty = value();
+            const std::string level = value();
+            renderLevel = ParseLevelChoice(option, difficulty, level);
+            renderPath = Absolute(value());
+        } else if (option == "--play-tune") {
+            playTune = true;
+            tuneName = value();
+            if (tuneName.empty() || tuneName.find_first_of("/\\:") != std::string::npos) {
+                Fail("--play-tune needs a tune name, not '" + tuneName + "'");
+            }
+            tuneSeed = ParseInteger(option, value(), -1, 2147483647L);
+            tuneTempo = ParseInteger(option, value(), 2, 2000);
+            tuneSeconds = ParseInteger(option, value(), 1, 3600);
+            tuneFile = value();
+            if (tuneFile.empty()) Fail("--play-tune needs a file name");
+            tuneFile = Absolute(tuneFile);
         } else {
             Fail("unknown option '" + option + "'");
         }
     }
+    if (playTune) {
+        if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
+            Fail("cannot change to the folder '" + dataFolder + "'");
+        }
+        std::string error;
+        if (!RenderTunePreview(tuneName, tuneSeed, tuneTempo, tuneSeconds, tuneFile, error)) {
+            std::fprintf(stderr, "glowhop: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (noVideo && !headless) Fail("--no-video goes with --headless");
+    // The level tools run without a window or start-up: they only build a level.
+    if (dumpLevel.level > 0 || renderLevel.level > 0) {
+        if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
+            Fail("cannot change to the folder '" + dataFolder + "'");
+        }
+        if (dumpLevel.level > 0) {
+            for (const std::string& line : LevelDumpLines(dumpLevel.difficulty, dumpLevel.level)) {
+                std::fputs(line.c_str(), stdout);
+                std::fputc('\n', stdout);
+            }
+        }
+        if (renderLevel.level > 0) {
+            std::string error;
+            if (!SaveLevelPicture(renderLevel.difficulty, renderLevel.level, "Files/284",
+                                  renderPath, LevelPictureOptions{}, error)) {
+                std::fprintf(stderr, "glowhop: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!scriptPath.empty() && !headless) Fail("--script goes with --headless");
     if (!headless && !platform::DesktopAvailable()) {
         std::fprintf(stderr,

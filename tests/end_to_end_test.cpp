@@ -116,30 +116,55 @@ TEST_F(EndToEndTest, CrashMarkerMovesOffOpenGl) {
     EXPECT_EQ(platform::FileType(root + "/Files/284/crash.dat"), platform::FileNone);
 }
 
-TEST_F(EndToEndTest, TitleFrameShowsTheStripedBackground) {
-    const std::string shot = root + "/title.png";
-    RunResult run = RunHeadless("", "--frames 61 --shot 60:" + shot);
+// Frames 0 to 429 are the engine test, 430 to 443 the loading screen, then the title.
+TEST_F(EndToEndTest, LoadingScreenTitleAndScreenshot) {
+    const std::string loading = root + "/loading.png", title = root + "/title.png";
+    RunResult run = RunHeadless("470 key F11 down\n471 key F11 up\n",
+                                "--frames 501 --shot 440:" + loading + " --shot 500:" + title);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // The progress bar: dark blue from a fifth of the width, at half the height.
     platform::Pixmap picture;
-    ASSERT_TRUE(platform::LoadPng(shot, picture));
+    ASSERT_TRUE(platform::LoadPng(loading, picture));
+    const Rgb bar = PixelAt(picture, 180, 300);
+    EXPECT_GT(bar.b, 60);
+    EXPECT_LT(bar.r, 20);
+    EXPECT_LT(PixelAt(picture, 150, 300).b, 20);  // left of the bar
+    EXPECT_LT(PixelAt(picture, 180, 320).b, 20);  // below it
+
+    ASSERT_TRUE(platform::LoadPng(title, picture));
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 600);
     // The stripes are dark, tinted, never black, and brighten toward the bottom right.
-    const Rgb topLeft = PixelAt(picture, 10, 10);
+    const Rgb topLeft = PixelAt(picture, 10, 590);
     const Rgb bottomRight = PixelAt(picture, 790, 590);
     EXPECT_GT(topLeft.b, 0);
     EXPECT_LT(topLeft.r + topLeft.g + topLeft.b, 150);
     EXPECT_GT(bottomRight.b, topLeft.b);
     EXPECT_GT(bottomRight.g, topLeft.g);
-    // The bands run diagonally: along a 45 degree line the colour holds, across it it changes.
-    const Rgb alongA = PixelAt(picture, 200, 400), alongB = PixelAt(picture, 203, 397);
-    EXPECT_EQ(alongA.b, alongB.b);
+    // The bands run diagonally: along a 45 degree line the colour holds.
+    EXPECT_EQ(PixelAt(picture, 200, 400).b, PixelAt(picture, 203, 397).b);
     // The title text glows in the middle.
     int brightPixels = 0;
     for (int y = 200; y < 400; ++y) {
         for (int x = 200; x < 600; ++x) brightPixels += PixelAt(picture, x, y).b > 200;
     }
     EXPECT_GT(brightPixels, 500);
+
+    // F11 saved the screen at the display's size beside the game data folder.
+    std::string saved;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Files")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Glowhop Hats of the Four Worlds (Screenshot_", 0) == 0)
+            saved = entry.path();
+    }
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(platform::LoadPng(saved, picture));
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
+    EXPECT_EQ(picture.rgba[3], 255);
+    const std::vector<std::string> log = Lines("Files/Debug.txt");
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tSaved Screenshot 1"), log.end());
 }
 
 TEST_F(EndToEndTest, UnwritableFilesFolderDoesNotStopTheGame) {

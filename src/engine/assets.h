@@ -19,6 +19,15 @@ constexpr const char* DisplayFace = "Comfortaa-Bold.ttf";
 void FontScales(int screenWidth, float& scaleA, float& scaleB);
 const char* PrimaryFace(int screenWidth);
 
+struct FontChoice {
+    const char* face;
+    int pixelSize;
+};
+// The face and pixel size of a fixed font slot (1..13), and of a family (1..3) and size index
+// (0..8) of the font table, for a physical width.
+FontChoice FontSlotChoice(int slot, int screenWidth);
+FontChoice FontTableChoice(int family, int size, int screenWidth);
+
 void LoadFonts();
 void LoadCommonAssets();
 void LoadGameAssets();

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
+#include "audio/music_player.h"
 #include "engine/assets.h"
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/settings.h"
 #include "engine/startup.h"
+#include "frontend/screenshot.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "platform/clock.h"
@@ -35,7 +37,7 @@ std::vector<std::pair<int, std::string>> ShotRequests;
 int FrameLimit = 0;
 
 namespace {
-constexpr int KeyTab = 9, KeyF4 = 115, KeyF12 = 123;
+constexpr int KeyTab = 9, KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
 constexpr int KeyLeftAlt = 164, KeyRightAlt = 165;
 
 void DrawScorePopups() {
@@ -177,9 +179,12 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
         CollectedLast = static_cast<long long>(mallinfo2().fordblks);
     }
 
-    // Skipped frames of slow-system mode read no keys and are never shown. The screenshot key
-    // and the pause menu are read here once those screens exist.
+    // Skipped frames of slow-system mode read no keys and are never shown. The pause menu is
+    // read here too once it exists.
     const bool skipped = Settings[SettingSlowSystem] == 1 && OddFrame == 1;
+    if (!skipped) {
+        if (platform::KeyHit(KeyF11)) TakeScreenshot();
+    }
 
     ResetDrawState();
     SetDrawScale(1.5f, 1.5f);
@@ -200,6 +205,8 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     MouseClicks[1] = platform::MouseHit(2);
 
     PaceFrame();
+
+    UpdateMusic();
 
     DrawMessages();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/music_player.h"
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
@@ -123,6 +124,8 @@ void StartUp() {
 }
 
 void Shutdown() {
+    // An orderly exit during loading is no crash: the marker must not switch drivers next time.
+    platform::DeleteFile("crash.dat");
     platform::ShowPointer(true);
     WriteSettings();
     LogLine("Closing Up");
@@ -132,6 +135,7 @@ void Shutdown() {
     LogLine("Play again, soon!!");
     platform::CloseDisplay();
     CloseDebugLog();
+    StopSong();
     platform::CloseAudio();
     platform::Quit();
     std::exit(0);

@@ -31,6 +31,10 @@ struct Image {
     int sheetWidth = 0, sheetHeight = 0;
     int cellWidth = 0, cellHeight = 0, columns = 1, frames = 0;
     float handleX = 0, handleY = 0;
+    float reach = 0;  // farthest cell corner from the handle
+    // Collision mask of the whole sheet: a bit per pixel whose alpha is at least half.
+    int maskWords = 0;  // 64-bit words per row
+    std::vector<uint64_t> mask;
 };
 std::vector<Image> images;  // handle = index + 1
 
@@ -82,6 +86,8 @@ SDL_Texture* MakeTexture(const uint8_t* rgba, int width, int height, bool filter
 // about the origin.
 void DrawTexturePart(SDL_Texture* texture, const SDL_Rect& source, float localX, float localY,
                      float originX, float originY) {
+    // Without a clock that sees drawing time an invisible sprite can only cost test time.
+    if (backend != Backend::Real && state.alpha <= 0 && state.blend != Blend::Solid) return;
     const float sx = state.scaleX, sy = state.scaleY;
     const float x1 = localX * sx, x2 = (localX + source.w) * sx;
     const float y1 = localY * sy, y2 = (localY + source.h) * sy;
@@ -148,7 +154,8 @@ ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, in
     image.sheetWidth = width;
     image.sheetHeight = height;
     if (cellWidth > 0 && cellHeight > 0) {
-        if (width < cellWidth || height < cellHeight) return 0;
+        // A sheet must be whole cells: anything else is not the picture we expect.
+        if (width % cellWidth != 0 || height % cellHeight != 0) return 0;
         image.cellWidth = cellWidth;
         image.cellHeight = cellHeight;
         image.columns = width / cellWidth;
@@ -162,6 +169,19 @@ ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, in
     if (centreHandles) {
         image.handleX = image.cellWidth / 2.0f;
         image.handleY = image.cellHeight / 2.0f;
+    }
+    const float farX = std::max(image.handleX, image.cellWidth - image.handleX);
+    const float farY = std::max(image.handleY, image.cellHeight - image.handleY);
+    image.reach = std::sqrt(farX * farX + farY * farY);
+    image.maskWords = (width + 63) / 64;
+    image.mask.assign(static_cast<size_t>(image.maskWords) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] >= 128) {
+                image.mask[static_cast<size_t>(y) * image.maskWords + x / 64] |= uint64_t{1}
+                                                                                 << (x % 64);
+            }
+        }
     }
     if (HasVideo()) {
         image.texture = MakeTexture(rgba.data(), width, height, filtered);
@@ -379,6 +399,99 @@ void DrawText(float x, float y, const std::string& text) {
         }
         pen += glyph.advance;
     }
+}
+
+namespace {
+// Where a frame lies: its cell in the sheet, and the map from world pixels back to the cell.
+struct Footprint {
+    const Image* image;
+    int cellX, cellY;
+    float left, top, right, bottom;  // world box
+    float originX, originY;          // cell coordinates of world point (0, 0)
+    float stepXx, stepXy;            // cell step for one world pixel to the right
+    float stepYx, stepYy;            // cell step for one world pixel down
+};
+
+bool MakeFootprint(const Placement& placement, Footprint& out) {
+    const Image* image = FindImage(placement.image);
+    if (!image || placement.frame < 0 || placement.frame >= image->frames) return false;
+    if (placement.scaleX == 0 || placement.scaleY == 0) return false;
+    out.image = image;
+    out.cellX = (placement.frame % image->columns) * image->cellWidth;
+    out.cellY = (placement.frame / image->columns) * image->cellHeight;
+    float c = 1, s = 0;
+    if (placement.angle != 0) {
+        const float radians = placement.angle * static_cast<float>(M_PI) / 180.0f;
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
+    // World = position + R * S * (cell - handle); the inverse walks back from world to cell.
+    const float sx = placement.scaleX, sy = placement.scaleY;
+    out.stepXx = c / sx;
+    out.stepXy = -s / sy;
+    out.stepYx = s / sx;
+    out.stepYy = c / sy;
+    out.originX = image->handleX - (placement.x * out.stepXx + placement.y * out.stepYx);
+    out.originY = image->handleY - (placement.x * out.stepXy + placement.y * out.stepYy);
+    out.left = out.top = 1e30f;
+    out.right = out.bottom = -1e30f;
+    const float w = static_cast<float>(image->cellWidth), h = static_cast<float>(image->cellHeight);
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (const auto& corner : corners) {
+        const float u = (corner[0] - image->handleX) * sx, v = (corner[1] - image->handleY) * sy;
+        const float x = placement.x + u * c - v * s, y = placement.y + u * s + v * c;
+        out.left = std::min(out.left, x);
+        out.right = std::max(out.right, x);
+        out.top = std::min(out.top, y);
+        out.bottom = std::max(out.bottom, y);
+    }
+    return true;
+}
+
+inline bool MaskAt(const Footprint& f, float u, float v) {
+    if (u < 0 || v < 0) return false;
+    const int x = static_cast<int>(u), y = static_cast<int>(v);
+    if (x >= f.image->cellWidth || y >= f.image->cellHeight) return false;
+    const int sheetX = f.cellX + x;
+    return (f.image->mask[static_cast<size_t>(f.cellY + y) * f.image->maskWords + sheetX / 64] >>
+            (sheetX % 64)) &
+           1;
+}
+}  // namespace
+
+bool ImagesOverlap(const Placement& a, const Placement& b) {
+    // First a test that needs no trigonometry: the circles the frames can turn in.
+    const Image* imageA = FindImage(a.image);
+    const Image* imageB = FindImage(b.image);
+    if (!imageA || !imageB) return false;
+    const float reachA = imageA->reach * std::max(std::fabs(a.scaleX), std::fabs(a.scaleY));
+    const float reachB = imageB->reach * std::max(std::fabs(b.scaleX), std::fabs(b.scaleY));
+    if (std::fabs(a.x - b.x) > reachA + reachB || std::fabs(a.y - b.y) > reachA + reachB) {
+        return false;
+    }
+    Footprint fa, fb;
+    if (!MakeFootprint(a, fa) || !MakeFootprint(b, fb)) return false;
+    const int x0 = static_cast<int>(std::floor(std::max(fa.left, fb.left)));
+    const int x1 = static_cast<int>(std::ceil(std::min(fa.right, fb.right)));
+    const int y0 = static_cast<int>(std::floor(std::max(fa.top, fb.top)));
+    const int y1 = static_cast<int>(std::ceil(std::min(fa.bottom, fb.bottom)));
+    if (x0 >= x1 || y0 >= y1) return false;
+    // Sample every world pixel centre of the shared box in both cells.
+    for (int y = y0; y < y1; ++y) {
+        const float wy = y + 0.5f, wx = x0 + 0.5f;
+        float ua = fa.originX + wx * fa.stepXx + wy * fa.stepYx;
+        float va = fa.originY + wx * fa.stepXy + wy * fa.stepYy;
+        float ub = fb.originX + wx * fb.stepXx + wy * fb.stepYx;
+        float vb = fb.originY + wx * fb.stepXy + wy * fb.stepYy;
+        for (int x = x0; x < x1; ++x) {
+            if (MaskAt(fa, ua, va) && MaskAt(fb, ub, vb)) return true;
+            ua += fa.stepXx;
+            va += fa.stepXy;
+            ub += fb.stepXx;
+            vb += fb.stepXy;
+        }
+    }
+    return false;
 }
 
 bool RasteriseGlyph(const std::string& fontPath, int pixelSize, int code, GlyphBitmap& out) {

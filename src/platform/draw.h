@@ -31,6 +31,15 @@ int ImageHeight(ImageHandle image);
 int ImageFrames(ImageHandle image);
 void DrawImage(ImageHandle image, float x, float y, int frame = 0);
 
+// Pixel-exact overlap of two frames, each placed with its handle at (x, y), turned by `angle`
+// degrees and scaled (negative mirrors). Pixels with at least half alpha count.
+struct Placement {
+    ImageHandle image = 0;
+    int frame = 0;
+    float x = 0, y = 0, angle = 0, scaleX = 1, scaleY = 1;
+};
+bool ImagesOverlap(const Placement& a, const Placement& b);
+
 void DrawRect(float x, float y, float width, float height);
 void DrawLine(float x1, float y1, float x2, float y2);
 
