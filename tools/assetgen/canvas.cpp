@@ -370,7 +370,7 @@ bool SaveCanvasPng(const Canvas& canvas, const std::string& path) {
         picture.rgba[i] =
             static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255));
     }
-    return platform::SavePng(picture, path, 9);
+    return platform::SavePng(picture, path, 6);
 }
 
 }  // namespace art

@@ -217,7 +217,7 @@ void DrawDuck(Canvas& cell, int frame, float hue, bool crest) {
     const bool firing = frame == 0;
     const float puff = frame >= 4 ? (frame - 3) / 3.0f : 0;
     const float bob = firing ? 0 : 0.8f * std::sin(Phase(frame) * 2);
-    const Vec2 o{firing ? -2.5f : 0, bob - puff * 1.2f};
+    const Vec2 o{firing ? -2.5f : 0, bob - puff * 1.2f - 2.5f};
     const float grow = 1 + 0.07f * puff;
     const Vec2 bodyCentre{29, 46};
     std::vector<Vec2> body = SmoothClosed({{11, 34},
@@ -234,8 +234,9 @@ void DrawDuck(Canvas& cell, int frame, float hue, bool crest) {
     for (Vec2& p : body) p = bodyCentre + (p - bodyCentre) * grow + o;
     // Webbed feet stay on the ground.
     for (float x : {24.0f, 33.0f}) {
-        Body(cell, {{x - 2, Ground - 2}, {x + 5, Ground + 0.5f}, {x - 2.5f, Ground + 0.5f}}, hue,
-             2.4f, 0.8f, 0.9f);
+        Line(cell, {{x, Ground - 5}, {x, Ground - 1}}, hue, 2.4f);
+        Body(cell, {{x - 2, Ground - 1.5f}, {x + 5.5f, Ground + 0.5f}, {x - 2.5f, Ground + 0.5f}},
+             hue, 2.4f, 0.8f, 0.9f);
     }
     Body(cell, body, hue, 3.8f, 0.4f, 0.95f);
     // A folded wing that lifts as the duck puffs up.
@@ -289,7 +290,7 @@ void DrawRunner(Canvas& cell, int frame) {
         const Vec2 puff{14 - 10 * age, Ground - 2 - 5 * age};
         SoftSpot(cell, puff, 2 + 3 * age, Neon(RunnerHue, 1, 0.5f), 0.8f * (1 - age));
     }
-    SpeedLines(cell, 11, 8, {31, 37}, RunnerHue, 0.55f);
+    SpeedLines(cell, 11, 8, {31, 37}, RunnerHue, 0.4f);
     // Four short legs at a gallop: far pair dim, near pair bright.
     auto leg = [&](Vec2 root, float phase, float value) {
         const float thigh = 40 * std::sin(phase);
@@ -341,6 +342,12 @@ void DrawBlobShape(Canvas& cell, float width, float height, float lean, float ey
                       {cx, base + 0.5f}},
                      6);
     Body(cell, outline, BlobHue, 4, 0.75f, 0.9f);
+    // Bubbles floating in the jelly.
+    for (const Vec2& b : {Vec2{cx - width * 0.28f, base - height * 0.3f},
+                          Vec2{cx - width * 0.15f, base - height * 0.16f}}) {
+        const float r = std::min(2.0f, height * 0.09f);
+        Stroke(cell, Circle(b, r, 12), true, 1.2f, Neon(BlobHue, 1, 0.35f), 0.8f);
+    }
     // Glossy highlight.
     const Vec2 top{cx + lean * 0.7f, base - height * 0.55f};
     Stroke(cell, Arc(top, std::min(width, height * 1.6f) * 0.32f, 200, 250, 8), false, 2, {1, 1, 1},
@@ -383,25 +390,30 @@ void DrawSquashedBlob(Canvas& cell) {
 void DrawBeetle(Canvas& cell, int frame) {
     // The beetle speeds up through its loop: it leans in and trails streaks as it surges.
     const float surge = frame / 6.0f;
-    const float w = Phase(frame) * 1.5f;
+    const float w = Phase(frame);
     const float lean = 6 * surge;
     const Vec2 pivot{30, Ground - 8};
     if (surge > 0.3f) {
-        SpeedLines(cell, 15, 6 + 10 * surge, {33, 39, 45}, BeetleHue, 0.3f + 0.6f * surge);
+        SpeedLines(cell, 14, 5 + 9 * surge, {32, 38, 44}, BeetleHue, 0.25f + 0.4f * surge);
     }
-    auto leg = [&](float x, float phase, float value) {
-        const Vec2 root{x, Ground - 8};
-        const float a = 35 * std::sin(phase);
-        const Vec2 knee = Polar(root, 5, 180 + 90 - 50 + a * 0.5f) + Vec2{a * 0.12f, 0};
-        const Vec2 foot{x + a * 0.18f - 3, Ground - std::max(0.0f, std::cos(phase)) * 2.5f};
-        const std::vector<Vec2> limb =
-            Transformed({root, {root.x + 1.5f, knee.y}, foot}, {0, 0}, 1, lean * 0.5f, pivot);
-        Line(cell, limb, BeetleHue, 2.8f, value);
+    // Insect legs: out from under the shell to a raised knee, then down to the ground; the three
+    // near legs and the three far ones step in turn.
+    auto leg = [&](float x, int pair, float phase, float value) {
+        const float splay = static_cast<float>(pair - 1);  // rear legs reach back, front forward
+        const Vec2 root = Transformed({{x, 45}}, {0, 0}, 1, lean, pivot)[0];
+        const float stride = 2.5f + 2 * surge;
+        const Vec2 foot{root.x + splay * 7 + stride * std::sin(phase),
+                        Ground - 2.5f * std::max(0.0f, std::cos(phase))};
+        const Vec2 knee{root.x + splay * 4.5f + 1.5f + stride * 0.5f * std::sin(phase),
+                        Ground - 6.5f - std::max(0.0f, std::cos(phase))};
+        Line(cell, {root, knee, foot}, BeetleHue, 2.8f, value);
     };
-    for (int i = 0; i < 3; ++i) leg(21 + 9.0f * i, w + i * FigurePi + 1, 0.5f);
-    // Domed shell with its split line and spots.
+    for (int i = 0; i < 3; ++i) leg(20 + 8.0f * i, i, w + (i % 2 ? FigurePi : 0) + FigurePi, 0.5f);
+    for (int i = 0; i < 3; ++i) leg(22 + 9.0f * i, i, w + (i % 2 ? FigurePi : 0), 1);
+    // Domed shell with its split line and a gloss.
     const std::vector<Vec2> shell = Transformed(
-        SmoothClosed({{13, 46}, {15, 36}, {25, 29}, {36, 29.5f}, {44, 35}, {46, 46}, {30, 48}}, 6),
+        SmoothClosed({{12, 46}, {14, 36}, {24, 29}, {36, 29.5f}, {44, 35}, {46, 46}, {29, 48.5f}},
+                     6),
         {0, 0}, 1, lean, pivot);
     const Vec2 headC = Transformed({{48.5f, 42.5f}}, {0, 0}, 1, lean, pivot)[0];
     // Antennae.
@@ -414,64 +426,78 @@ void DrawBeetle(Canvas& cell, int frame) {
                      {0, 0}, 1, lean, pivot),
          BeetleHue, 2.6f, 0.6f, 0.9f);
     Body(cell, Circle(headC, 6, 28), BeetleHue, 3.4f, 0.45f, 0.95f);
-    Body(cell, shell, BeetleHue, 3.8f, 0.35f + 0.25f * surge, 0.95f);
-    Stroke(cell,
-           Transformed(SmoothOpen({{17, 41}, {24, 35}, {34, 33.5f}, {43, 38}}), {0, 0}, 1, lean,
-                       pivot),
-           false, 2, Neon(BeetleHue, 1, 0.55f), 0.9f);
-    for (const Vec2& spot : Transformed({{26, 40}, {35, 39.5f}, {21, 44}}, {0, 0}, 1, lean, pivot))
-        FillCircle(cell, spot, 1.9f, Neon(BeetleHue, 1, 0.4f), 0.9f);
-    Eye(cell, headC + Vec2{1.5f, -1}, 2.2f, 2.8f, {0.8f, 0}, 1, BeetleHue);
+    Body(cell, shell, BeetleHue, 3.8f, 0.4f + 0.3f * surge, 0.95f);
+    Stroke(
+        cell,
+        Transformed(SmoothOpen({{44, 37}, {34, 35}, {25, 38}, {18, 46}}), {0, 0}, 1, lean, pivot),
+        false, 2, Neon(BeetleHue, 1, 0.55f), 0.9f);
+    Stroke(cell, Transformed(Arc({29, 45}, 11.5f, 215, 265, 8), {0, 0}, 1, lean, pivot), false, 2,
+           {1, 1, 1}, 0.55f);
+    Eye(cell, headC + Vec2{1.5f, -1}, 2.3f, 2.9f, {0.8f, 0}, 1, BeetleHue);
     Brow(cell, headC + Vec2{-1.5f, -4.8f}, headC + Vec2{3.5f, -3.2f}, BeetleHue);
-    for (int i = 0; i < 3; ++i) leg(18.5f + 10.0f * i, w + i * FigurePi, 1);
 }
 
 // ---- 10: the boss ---------------------------------------------------------------------------
 
+// A half-lidded eye: the lid cuts off the top of the eye with a heavy line.
+void SmugEye(Canvas& cell, Vec2 centre, float rx, float ry, float lidDrop, float lidTilt,
+             bool blink) {
+    Eye(cell, centre, rx, ry, {0.7f, 0.35f}, blink ? 0 : 1, BossHue);
+    if (blink) return;
+    std::vector<Vec2> cap = Ellipse(centre, rx + 1.2f, ry + 1.2f, 0, 32);
+    for (Vec2& p : cap) {
+        const float lid = centre.y - ry + lidDrop + (p.x - centre.x) * lidTilt;
+        p.y = std::min(p.y, lid);
+    }
+    FillPolygon(cell, cap, Hsv(BossHue, 0.8f, 0.3f), 1);
+    const Vec2 a{centre.x - rx - 1, centre.y - ry + lidDrop - (rx + 1) * lidTilt};
+    const Vec2 b{centre.x + rx + 1, centre.y - ry + lidDrop + (rx + 1) * lidTilt};
+    Stroke(cell, {a, b}, false, 2.4f, Neon(BossHue, 1, 0.55f));
+}
+
 void DrawBoss(Canvas& cell, int frame) {
     const float w = Phase(frame);
     const float breath = std::sin(w);
-    const Vec2 c{32, 39 - 0.8f * breath};
-    const float rx = 20.5f + 0.8f * breath, ry = 18.5f + 0.4f * breath;
+    const Vec2 c{32, 39.5f - 0.8f * breath};
+    const float rx = 18 + 0.8f * breath, ry = 18 + 0.4f * breath;
     // Feet.
-    for (float x : {22.0f, 40.0f}) {
-        Body(cell, Ellipse({x, 59.5f}, 6, 3, 0, 24), BossHue, 3.2f, 0.5f, 0.95f);
+    for (float x : {23.0f, 41.0f}) {
+        Body(cell, Ellipse({x, 59}, 6, 3.2f, 0, 24), BossHue, 3.4f, 0.5f, 0.95f);
     }
-    // Arms on hips: proud.
+    // Arms bent with fists on the hips: proud.
     for (bool near : {false, true}) {
         const float side = near ? 1.0f : -1.0f;
-        const Vec2 shoulder = c + Vec2{side * (rx - 3), -2};
-        const Vec2 elbow = shoulder + Vec2{side * 6.5f, 5 + breath * 0.6f};
-        const Vec2 fist = c + Vec2{side * (rx - 1.5f), 9};
-        Line(cell, {shoulder, elbow, fist}, BossHue, 3.6f);
-        Body(cell, Circle(fist, 3, 16), BossHue, 2.8f, 0.6f, 0.95f);
+        const Vec2 shoulder = c + Vec2{side * (rx - 4), -3};
+        const Vec2 elbow = c + Vec2{side * (rx + 8), 1 + breath * 0.8f};
+        const Vec2 fist = c + Vec2{side * (rx - 0.5f), 9};
+        PlainStroke(cell, {shoulder, elbow, fist}, false, 7, Neon(BossHue, 0.08f), 0.9f);
+        Line(cell, {shoulder, elbow, fist}, BossHue, 3.8f);
+        Body(cell, Circle(fist, 3.4f, 18), BossHue, 3, 0.6f, 0.95f);
     }
-    Body(cell, Ellipse(c, rx, ry, 0, 56), BossHue, 3.8f, 0.4f, 0.95f);
-    // A pale belly.
-    Body(cell, Ellipse(c + Vec2{2, 7}, 11 + 0.6f * breath, 8.5f, 0, 40), BossHue, 2.4f, 0.35f, 0);
+    Body(cell, Ellipse(c, rx, ry, 0, 56), BossHue, 4, 0.45f, 0.95f);
+    // A pale belly low on the front.
+    FillEllipse(cell, c + Vec2{2, 11}, 10 + 0.6f * breath, 5.5f, 0, Neon(BossHue, 1, 0.35f), 0.22f);
     // Crown, bobbing a little behind the breath.
     const float bob = 1.2f * std::sin(w - 0.7f);
     const float crownBase = c.y - ry + 3 + bob;
     const std::vector<Vec2> crown = {
         {22, crownBase},        {21, crownBase - 11}, {26.5f, crownBase - 6}, {32, crownBase - 14},
         {37.5f, crownBase - 6}, {43, crownBase - 11}, {42, crownBase}};
-    Body(cell, crown, 52, 3.2f, 0.5f, 0.95f);
+    Body(cell, crown, 50, 3.4f, 0.5f, 0.95f);
     for (const Vec2& gem :
          {Vec2{21, crownBase - 11}, Vec2{32, crownBase - 14}, Vec2{43, crownBase - 11}}) {
-        FillCircle(cell, gem, 2, {1, 1, 1});
+        FillCircle(cell, gem, 2.1f, {1, 1, 1});
     }
-    FillCircle(cell, {32, crownBase - 3.5f}, 1.8f, Neon(BossHue, 1, 0.5f));
-    // Half-lidded, self-satisfied eyes and a smug grin with one tooth.
-    const float open = frame == 4 ? 0.1f : 0.75f;
-    const Vec2 eyeL = c + Vec2{1, -6}, eyeR = c + Vec2{11, -6.5f};
-    Eye(cell, eyeL, 3.6f, 4.4f, {0.7f, 0.3f}, open, BossHue);
-    Eye(cell, eyeR, 3.3f, 4.2f, {0.7f, 0.3f}, open, BossHue);
-    Brow(cell, eyeL + Vec2{-4, -4.5f}, eyeL + Vec2{3, -6}, BossHue);
-    Brow(cell, eyeR + Vec2{-2.5f, -6}, eyeR + Vec2{4, -4.5f}, BossHue);
-    const std::vector<Vec2> grin = SmoothOpen({c + Vec2{0, 2}, c + Vec2{6, 5}, c + Vec2{14, 1}});
-    Stroke(cell, grin, false, 2.2f, Neon(BossHue, 1, 0.45f));
-    FillPolygon(cell, Shifted({{8, 4.3f}, {10.5f, 3.7f}, {9.6f, 6.8f}}, c), {1, 1, 1});
-    SoftSpot(cell, c + Vec2{-4, 2}, 3.5f, Hsv(350, 0.6f, 1), 0.5f);
+    FillCircle(cell, {32, crownBase - 3.5f}, 1.9f, Neon(BossHue, 1, 0.5f));
+    // Half-lidded, self-satisfied eyes and a smug sideways grin with one tooth.
+    const bool blink = frame == 4;
+    SmugEye(cell, c + Vec2{1, -5}, 3.8f, 4.6f, 3.6f, -0.12f, blink);
+    SmugEye(cell, c + Vec2{11, -5.5f}, 3.5f, 4.4f, 3.4f, 0.12f, blink);
+    const std::vector<Vec2> grin =
+        SmoothOpen({c + Vec2{1, 3.5f}, c + Vec2{7, 6}, c + Vec2{13, 4.5f}, c + Vec2{15.5f, 1.5f}});
+    Stroke(cell, grin, false, 2.4f, Neon(BossHue, 1, 0.45f));
+    FillPolygon(cell, Shifted({{9, 5.6f}, {11.4f, 5}, {10.6f, 8}}, c), {1, 1, 1});
+    SoftSpot(cell, c + Vec2{-4.5f, 3}, 3.5f, Hsv(350, 0.6f, 1), 0.5f);
 }
 
 bool DrawEnemyFrame(int frame, Canvas& cell) {

@@ -5,14 +5,16 @@
 
 namespace art {
 
-Colour Neon(float hue, float value, float saturation) { return Hsv(hue, saturation, value); }
+Colour Neon(float hue, float value, float saturation) {
+    // Deep blue looks dim beside the other hues at the same value: lift it toward white a little.
+    const float h = std::fmod(hue + 360, 360.0f);
+    const float blueness = std::max(0.0f, 1 - std::abs(h - 240) / 45);
+    return Hsv(hue, saturation * (1 - 0.28f * blueness), value);
+}
 
 void Body(Canvas& cell, const std::vector<Vec2>& outline, float hue, float width, float fillAlpha,
           float solid) {
-    if (solid > 0) FillPolygon(cell, outline, Hsv(hue, 0.85f, 0.1f), solid);
-    if (fillAlpha > 0) {
-        FillPolygon(cell, outline, Hsv(hue, 0.9f, 0.55f), fillAlpha);
-        // A soft light inside the body, brightest toward its top so it reads as a volume.
+    if (solid > 0 || fillAlpha > 0) {
         float left = outline[0].x, right = left, top = outline[0].y, bottom = top;
         for (const Vec2& p : outline) {
             left = std::min(left, p.x);
@@ -20,15 +22,30 @@ void Body(Canvas& cell, const std::vector<Vec2>& outline, float hue, float width
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
-        const Vec2 centre{(left + right) / 2, top + (bottom - top) * 0.42f};
-        const float radius = std::min(right - left, bottom - top) * 0.42f;
-        Canvas light(cell.width, cell.height);
-        SoftSpot(light, centre, radius, Hsv(hue, 0.6f, 1), fillAlpha * 0.9f);
-        // Keep the light inside the outline.
+        // The outline's coverage once, then the dark base, the tint and a soft light inside,
+        // brightest toward the top so the body reads as a volume.
         Canvas mask(cell.width, cell.height);
         FillPolygon(mask, outline, {1, 1, 1}, 1);
-        for (size_t i = 3; i < light.rgba.size(); i += 4) light.rgba[i] *= mask.rgba[i];
-        Overlay(cell, light, 0, 0);
+        const Colour base = Hsv(hue, 0.85f, 0.1f), tint = Hsv(hue, 0.9f, 0.55f);
+        const Colour light = Hsv(hue, 0.6f, 1);
+        const Vec2 centre{(left + right) / 2, top + (bottom - top) * 0.42f};
+        const float radius = std::max(1.0f, std::min(right - left, bottom - top) * 0.42f);
+        const int x0 = std::max(0, static_cast<int>(left)), y0 = std::max(0, static_cast<int>(top));
+        const int x1 = std::min(cell.width - 1, static_cast<int>(right) + 1);
+        const int y1 = std::min(cell.height - 1, static_cast<int>(bottom) + 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const float coverage = mask.At(x, y)[3];
+                if (coverage <= 0) continue;
+                if (solid > 0) Blend(cell, x, y, base, solid * coverage);
+                if (fillAlpha <= 0) continue;
+                Blend(cell, x, y, tint, fillAlpha * coverage);
+                const float dx = x + 0.5f - centre.x, dy = y + 0.5f - centre.y;
+                const float d = std::sqrt(dx * dx + dy * dy) / radius;
+                if (d < 1)
+                    Blend(cell, x, y, light, fillAlpha * 0.9f * (1 - d) * (1 - d) * coverage);
+            }
+        }
     }
     Stroke(cell, outline, true, width, Neon(hue));
 }

@@ -35,6 +35,14 @@ void FlowerStar(Canvas& c, Vec2 o, float r, float angle) {
     SoftSpot(c, o, r * 1.15f, gold, 0.3f);
     // Rounded star petals: a star whose points are softened by a second, smaller star.
     const std::vector<Vec2> star = Star(o, r, r * 0.5f, 5, angle - 90);
+    // Pink petals peek out between the star's rays.
+    for (int i = 0; i < 5; ++i) {
+        const float a = angle - 90 + 36 + i * 72.0f, t = a * Pi / 180;
+        const std::vector<Vec2> petal =
+            Ellipse(o + Vec2{std::cos(t), std::sin(t)} * (r * 0.55f), r * 0.32f, r * 0.2f, a, 18);
+        FillPolygon(c, petal, Neon(335, 0.6f), 0.45f);
+        Stroke(c, petal, true, 1.6f, Neon(335, 0.65f), 0.95f, 0.3f);
+    }
     FillPolygon(c, star, gold, 0.3f);
     for (int i = 0; i < 5; ++i) {
         const float t = (angle - 90 + i * 72.0f) * Pi / 180;
@@ -276,7 +284,16 @@ bool GeneratePickups(const Output& out) {
         }
         return false;
     });
-    return SaveSheetPair(out, "PickupRaw.png", "PickupGlow.png", raw);
+    // The water strip runs on from column to column, so its glow is blurred across the seams.
+    Sheet glow = MakeGlowSheet(raw);
+    const int water = 47;
+    std::vector<Canvas> cells(water + 1, Canvas(64, 64));
+    cells[water] = raw.Cell(water);
+    Canvas waterGlow = BlurInContext(cells, water, {{water, -1, 0}, {water, 1, 0}}, 4.5f);
+    Brighten(waterGlow, 1.25f, 1.7f);
+    glow.Put(water, waterGlow);
+    const bool ok = SaveSheet(out, out.gameFolder, "PickupRaw.png", raw);
+    return SaveSheet(out, out.gameFolder, "PickupGlow.png", glow) && ok;
 }
 
 }  // namespace art

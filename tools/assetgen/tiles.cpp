@@ -893,6 +893,28 @@ bool DrawTile(Canvas& c, const Look& look, int frame) {
     return false;
 }
 
+// Lets a halo or glow fade out toward the edges where no neighbour continues the tile, so it
+// ends softly instead of in a straight cut at the cell's border.
+void FadeOpenEdges(Canvas& c, const std::vector<TileNeighbour>& neighbours) {
+    bool joined[4] = {false, false, false, false};  // left, right, top, bottom
+    for (const TileNeighbour& n : neighbours) {
+        if (n.dy == 0) joined[n.dx < 0 ? 0 : 1] = true;
+        if (n.dx == 0) joined[n.dy < 0 ? 2 : 3] = true;
+    }
+    const float ramp = 9;
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            float keep = 1;
+            const float distances[4] = {x + 0.5f, c.width - x - 0.5f, y + 0.5f,
+                                        c.height - y - 0.5f};
+            for (int side = 0; side < 4; ++side) {
+                if (!joined[side]) keep *= std::min(1.0f, distances[side] / ramp);
+            }
+            c.At(x, y)[3] *= keep * keep * (3 - 2 * keep);
+        }
+    }
+}
+
 struct StyleSheets {
     Sheet raw{64, 64, 10, 10}, glow{64, 64, 10, 10};
 };
@@ -910,6 +932,7 @@ StyleSheets DrawStyle(const Style& style) {
         if (!used[frame]) continue;
         Canvas halo = BlurInContext(art, frame, Neighbours(frame), HaloSigma);
         Saturate(halo, 1.8f);
+        FadeOpenEdges(halo, Neighbours(frame));
         raw[frame] = OverHalo(art[frame], halo, HaloStrength);
     }
     // The glow grows from the strong lines only: the faint fills and textures would otherwise
@@ -917,7 +940,7 @@ StyleSheets DrawStyle(const Style& style) {
     std::vector<Canvas> lit = raw;
     for (Canvas& cell : lit) {
         for (size_t i = 3; i < cell.rgba.size(); i += 4) {
-            cell.rgba[i] = std::clamp((cell.rgba[i] - 0.4f) / 0.5f, 0.0f, 1.0f);
+            cell.rgba[i] = std::clamp((cell.rgba[i] - 0.55f) / 0.4f, 0.0f, 1.0f);
         }
     }
     StyleSheets sheets;
@@ -926,6 +949,7 @@ StyleSheets DrawStyle(const Style& style) {
         sheets.raw.Put(frame, raw[frame]);
         Canvas glow = BlurInContext(lit, frame, Neighbours(frame), GlowSigma);
         Brighten(glow, 1.25f, 1.7f);
+        FadeOpenEdges(glow, Neighbours(frame));
         sheets.glow.Put(frame, glow);
     }
     return sheets;
