@@ -167,6 +167,26 @@ TEST_F(EndToEndTest, LoadingScreenTitleAndScreenshot) {
     EXPECT_NE(std::find(log.begin(), log.end(), "\tSaved Screenshot 1"), log.end());
 }
 
+TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
+    // A damaged sheet is named once in the log; missing ones say nothing.
+    std::ofstream(root + "/Files/284/PlatRaw.png") << "\x89PNG\r\n\x1a\n but then nothing sensible";
+    RunResult run = RunHeadless("500 key Escape down\n", "--no-video --frames 2000");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> log = Lines("Files/Debug.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "\tCould not read PlatRaw.png"), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("Could not") != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Finished Loading"), log.end());
+
+    // Without the whole game data folder the game still starts and quits cleanly.
+    std::filesystem::remove_all(root + "/Files/284");
+    run = RunHeadless("500 key Escape down\n", "--no-video --frames 2000");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    log = Lines("Files/Debug.txt");
+    EXPECT_EQ(log.back(), "Play again, soon!!");
+}
+
 TEST_F(EndToEndTest, UnwritableFilesFolderDoesNotStopTheGame) {
     // Folders where the log and the settings would go: neither file can be written.
     std::filesystem::create_directory(root + "/Files/Debug.txt");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/sound_effects.h"
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/palette.h"
@@ -163,7 +164,10 @@ void PlanLevel(Builder& b) {
     b.apples = 25 * b.level + 100;
     b.items = (s + 4) * 5;
     const int enemies = (s + 1) * 2 * b.level;
-    b.enemies = static_cast<int>(enemies * static_cast<double>(EnemyFactors[b.rank - 1]));
+    // Only ranks 1..3 exist in play; anything else takes the nearest factor rather than reading
+    // past the table.
+    const float factor = EnemyFactors[std::clamp(b.rank, 1, 3) - 1];
+    b.enemies = static_cast<int>(enemies * static_cast<double>(factor));
     b.enemies = std::max(b.enemies, 30);
     b.letters = length < 240 ? 6 : 12;
 
@@ -700,6 +704,6 @@ void BuildLevel(int difficulty, int level) {
     Trace("Build - End");
     LevelIntroTimer = 120;
     LevelEndTimer = 0;
-    // The level-start sound (effect 28) belongs to the sound module; it draws no numbers.
+    PlaySfx(28, 1, 1, 0);  // the level-start sound; it draws no numbers
     for (int i = 1; i <= 30; ++i) LevelCounters[i] = 0;
 }
