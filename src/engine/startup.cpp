@@ -64,7 +64,8 @@ void StartUp() {
     DrawBudgets[LayerSprites] = 50000;
     DrawBudgets[LayerGlow] = 50000;
 
-    // 5, 6: joysticks are calibrated with the controls; then the default bindings.
+    // 5, 6
+    CalibrateJoysticks();
     SetDefaultBindings();
 
     // 8, 9

@@ -1,6 +1,9 @@
 #include "input/controls.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/input.h"
 
 int KeyBindings[101];
 
@@ -127,6 +130,94 @@ std::string KeyName(int code) {
 int KeyCodeOfName(const std::string& name) {
     for (int code = 1; code <= 254; ++code) {
         if (KeyName(code) == name) return code;
+    }
+    return 0;
+}
+
+// ---- Holding controls and reading joysticks ----
+
+JoystickSlot Joysticks[5];
+int JoystickCount = 0;
+
+namespace {
+// Axis numbers of the platform, and which axis each pair of joystick kinds asks about.
+constexpr int AxisX = 0, AxisY = 1, AxisZ = 2, AxisR = 3, AxisU = 4, AxisV = 5;
+constexpr int AxisOfKindPair[6] = {AxisY, AxisX, AxisZ, AxisU, AxisV, AxisR};
+constexpr float Margin = 0.3f;
+
+bool HatHolds(int kind, float hat) {
+    switch (kind) {
+        case 20: return hat > 0.8f || (hat >= 0 && hat < 0.2f);
+        case 25: return hat > 0.1f && hat < 0.4f;
+        case 28: return hat > 0.3f && hat < 0.7f;
+        case 23: return hat > 0.6f && hat < 0.9f;
+        default: return false;
+    }
+}
+}  // namespace
+
+void CalibrateJoysticks() {
+    for (JoystickSlot& slot : Joysticks) slot = JoystickSlot();
+    JoystickCount = std::min(platform::JoystickCount(), 4);
+    for (int slot = 1; slot <= JoystickCount; ++slot) {
+        const int port = slot - 1;
+        JoystickSlot& pad = Joysticks[slot];
+        pad.present = true;
+        pad.buttons = platform::JoystickButtons(port);
+        pad.name = platform::JoystickName(port);
+        for (int axis = 0; axis < 6; ++axis) pad.rest[axis] = platform::JoystickAxis(port, axis);
+        pad.hasHat = platform::JoystickHat(port) == -1;
+    }
+}
+
+bool InputHeld(int code) {
+    if (code >= 10 && code <= 254) return platform::KeyDown(code);
+    if (code < 300) return false;
+    const int slot = code / 50 - 5, port = slot - 1, kind = code % 50;
+    if (slot < 1 || slot > 4 || !Joysticks[slot].present) return false;
+    const JoystickSlot& pad = Joysticks[slot];
+    if (kind <= 11) {
+        const int axis = AxisOfKindPair[kind / 2];
+        const float reading = platform::JoystickAxis(port, axis);
+        return kind % 2 == 0 ? reading < pad.rest[axis] - Margin : reading > pad.rest[axis] + Margin;
+    }
+    if (kind == 20 || kind == 23 || kind == 25 || kind == 28) {
+        return pad.hasHat && HatHolds(kind, platform::JoystickHat(port));
+    }
+    if (kind >= 30) return platform::JoystickButtonDown(port, kind - 30);
+    return false;
+}
+
+bool ControlDown(int control) {
+    if (control < 0 || control >= BindingSetSize) return false;
+    for (int set = 0; set < 4; ++set) {
+        if (InputHeld(KeyBindings[set * BindingSetSize + control])) return true;
+    }
+    return false;
+}
+
+int CaptureInput() {
+    if (platform::KeyDown(122) || platform::KeyDown(123)) return 0;
+    for (int code = 1; code <= 255; ++code) {
+        if (platform::KeyDown(code)) return code;
+    }
+    for (int slot = 1; slot <= JoystickCount; ++slot) {
+        if (!Joysticks[slot].present) continue;
+        const int base = 250 + 50 * slot;
+        for (int kind = 0; kind <= 11; ++kind) {
+            if (InputHeld(base + kind)) return base + kind;
+        }
+        const float hat = platform::JoystickHat(slot - 1);
+        const struct {
+            float reading;
+            int kind;
+        } hats[4] = {{0, 20}, {0.25f, 25}, {0.5f, 28}, {0.75f, 23}};
+        for (const auto& direction : hats) {
+            if (hat == direction.reading) return base + direction.kind;
+        }
+        for (int button = 0; button < Joysticks[slot].buttons && button < 19; ++button) {
+            if (platform::JoystickButtonDown(slot - 1, button)) return base + 30 + button;
+        }
     }
     return 0;
 }

@@ -15,3 +15,23 @@ void SetDefaultBindings();  // every binding 0, then the keyboard defaults of se
 std::string KeyName(int code);
 // The first code 1..254 whose KeyName is name (so the main digits win over the keypad's), or 0.
 int KeyCodeOfName(const std::string& name);
+
+// Joysticks as found at start-up (slots 1..4; entry 0 unused). A pad plugged in later is not
+// seen until the next start.
+struct JoystickSlot {
+    bool present = false;
+    bool hasHat = false;
+    int buttons = 0;
+    std::string name;
+    float rest[6] = {0, 0, 0, 0, 0, 0};  // X, Y, Z, R, U, V at start-up
+};
+extern JoystickSlot Joysticks[5];
+extern int JoystickCount;
+
+void CalibrateJoysticks();
+bool InputHeld(int code);
+bool ControlDown(int control);
+int CaptureInput();  // the first input held now, or 0
+
+constexpr int ControlUp = 0, ControlLeft = 3, ControlRight = 5, ControlDownKey = 8;
+constexpr int ControlButton1 = 10, ControlButton2 = 11, ControlButton3 = 12, ControlButton4 = 13;

@@ -355,6 +355,7 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     script = std::move(events);
     scriptNext = 0;
+    for (VirtualJoystick& joystick : scriptedJoysticks) joystick = VirtualJoystick();
     for (const ScriptEvent& event : script) {
         if (event.kind >= EventKind::JoyAxis && event.kind <= EventKind::JoyButton) {
             scriptedJoysticks[event.a - 1].present = true;
