@@ -54,9 +54,8 @@ int32_t SeedSum(int seed, int more) {
 
 void ReplaceSample(int slot, const std::string& path) {
     platform::FreeSound(MusicSamples[slot]);
-    MusicSamples[slot] = platform::FileType(path) == platform::FileRegular
-                             ? platform::LoadSound(path, 0)
-                             : 0;
+    MusicSamples[slot] =
+        platform::FileType(path) == platform::FileRegular ? platform::LoadSound(path, 0) : 0;
 }
 
 void LoadKit(int kit, int firstSlot) {

@@ -17,10 +17,10 @@ constexpr int PitchedGroups = 3;  // bass, lead, accompaniment
 constexpr float StereoSpread = 0.3f;
 
 struct PitchedGroup {
-    int count = 0;           // samples found, 1 to 8 (0 when none)
-    int choices[2] = {0, 0};  // the two samples preselected at the tune's start
-    int phraseSample = 0;    // the one this phrase plays
-    int decayVariant = 0;    // 0 or 1
+    int count = 0;             // samples found, 1 to 8 (0 when none)
+    int choices[2] = {0, 0};   // the two samples preselected at the tune's start
+    int phraseSample = 0;      // the one this phrase plays
+    int decayVariant = 0;      // 0 or 1
     float decays[2] = {0, 0};  // gain lost per frame, per variant
 };
 
@@ -42,7 +42,7 @@ extern std::string VoicePatterns[MusicVoices];  // this phrase's patterns, stret
 extern int MuteNow[MuteEntries];
 extern int MuteNext[MuteEntries];
 extern int LeadIn[MuteEntries];
-extern int DrumSteps[2][StepsPerBar];            // sample numbers, 0 = nothing
+extern int DrumSteps[2][StepsPerBar];                // sample numbers, 0 = nothing
 extern float NoteSteps[PitchedGroups][StepsPerBar];  // rate factors, 0 = nothing
 extern float VoiceGains[MusicVoices];
 extern bool LastEighth, LastChord;  // the phrase position of the latest step

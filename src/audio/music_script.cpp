@@ -13,12 +13,12 @@ struct NoteEntry {
 // The two rows of a computer keyboard as a piano: s x d c v ... is one semitone each,
 // "q" the sample's own pitch, "i" the octave above.
 constexpr NoteEntry NoteTable[] = {
-    {'z', 0},       {'s', 0.5295f}, {'x', 0.561f}, {'d', 0.5945f}, {'c', 0.63f},   {'v', 0.6675f},
-    {'g', 0.707f},  {'b', 0.749f},  {'h', 0.7935f}, {'n', 0.841f}, {'j', 0.891f},  {'m', 0.944f},
-    {'q', 1.0f},    {'2', 1.059f},  {'w', 1.122f},  {'3', 1.189f}, {'e', 1.26f},   {'r', 1.335f},
-    {'5', 1.414f},  {'t', 1.498f},  {'6', 1.587f},  {'y', 1.682f}, {'7', 1.782f},  {'u', 1.888f},
-    {'i', 2.0f},    {'9', 2.118f},  {'o', 2.244f},  {'0', 2.378f}, {'p', 2.52f},   {'[', 2.67f},
-    {'=', 2.828f},  {']', 2.996f}};
+    {'z', 0},      {'s', 0.5295f}, {'x', 0.561f},  {'d', 0.5945f}, {'c', 0.63f},  {'v', 0.6675f},
+    {'g', 0.707f}, {'b', 0.749f},  {'h', 0.7935f}, {'n', 0.841f},  {'j', 0.891f}, {'m', 0.944f},
+    {'q', 1.0f},   {'2', 1.059f},  {'w', 1.122f},  {'3', 1.189f},  {'e', 1.26f},  {'r', 1.335f},
+    {'5', 1.414f}, {'t', 1.498f},  {'6', 1.587f},  {'y', 1.682f},  {'7', 1.782f}, {'u', 1.888f},
+    {'i', 2.0f},   {'9', 2.118f},  {'o', 2.244f},  {'0', 2.378f},  {'p', 2.52f},  {'[', 2.67f},
+    {'=', 2.828f}, {']', 2.996f}};
 static_assert(sizeof(NoteTable) / sizeof(NoteTable[0]) == 32, "32 note characters");
 
 std::string Trim(const std::string& text) {
@@ -34,7 +34,8 @@ std::string Upper(std::string text) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ constexpr int SfxBossHit = 36;
 constexpr int SfxBurst = 37;
 constexpr int SfxPound = 38;
 constexpr int SfxMenu = 98;
-constexpr int PlayedSoundIds[] = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 17, 19, 20,
-                                  22, 23, 24, 27, 28, 29, 32, 33, 35, 36, 37, 38, 98};
+constexpr int PlayedSoundIds[] = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 17, 19,
+                                  20, 22, 23, 24, 27, 28, 29, 32, 33, 35, 36, 37, 38, 98};
 static_assert(sizeof(PlayedSoundIds) / sizeof(PlayedSoundIds[0]) == 28,
               "every effect the game plays is listed once");
 

@@ -82,8 +82,8 @@ float Additive::Next(const std::vector<float>& amplitudes, float frequency, floa
 }
 
 void Filter::Run(float in, float cutoffHz, float resonance) {
-    const float f = 2 * static_cast<float>(std::sin(
-                            Pi * std::min(cutoffHz, SoundRate * 0.24f) / (2.0 * SoundRate)));
+    const float f = 2 * static_cast<float>(std::sin(Pi * std::min(cutoffHz, SoundRate * 0.24f) /
+                                                    (2.0 * SoundRate)));
     const float damping = 1.0f / std::max(0.5f, resonance);
     for (int pass = 0; pass < 2; ++pass) {
         low += f * band;

@@ -51,8 +51,8 @@ struct Filter {
 };
 
 // Envelope shapes over time t in seconds.
-float Exponential(float t, float timeConstant);                   // 1 at 0, e^-t/T
-float AttackDecay(float t, float attack, float timeConstant);     // linear rise, exp fall
+float Exponential(float t, float timeConstant);                // 1 at 0, e^-t/T
+float AttackDecay(float t, float attack, float timeConstant);  // linear rise, exp fall
 float Lerp(float a, float b, float t);
 float ExpSweep(float from, float to, float t);  // from..to along t 0..1, even in pitch
 

@@ -25,7 +25,8 @@ Sound Bell(float frequency, float seconds, float ratio, float depth, float decay
         const float t = Time(i);
         const float index = depth * Exponential(t, decay * 0.4f);
         modulator += frequency * ratio / SoundRate;
-        const float m = index * std::sin(TwoPi * static_cast<float>(modulator - std::floor(modulator)));
+        const float m =
+            index * std::sin(TwoPi * static_cast<float>(modulator - std::floor(modulator)));
         carrier += frequency / SoundRate;
         const float c = std::sin(TwoPi * static_cast<float>(carrier - std::floor(carrier)) + m);
         s.samples[i] = c * AttackDecay(t, 0.002f, decay);
@@ -77,8 +78,8 @@ Sound Hit() {
         const float t = Time(i);
         const float snap = band.Bandpass(noise.White(), ExpSweep(2600, 900, t / 0.08f), 1.5f) *
                            AttackDecay(t, 0.001f, 0.03f);
-        const float body = knock.Next(Wave::Sine, ExpSweep(340, 110, t / 0.1f)) *
-                           AttackDecay(t, 0.002f, 0.05f);
+        const float body =
+            knock.Next(Wave::Sine, ExpSweep(340, 110, t / 0.1f)) * AttackDecay(t, 0.002f, 0.05f);
         s.samples[i] = 1.4f * snap + body;
     }
     Finish(s, -3, 1, 20);
@@ -205,7 +206,7 @@ Sound LifeLost() {
         const float level = t < 0.01f ? t / 0.01f : 1 - 0.6f * (t / 1.05f);
         s.samples[i] = soft.Lowpass(v, 2400) * level;
     }
-    Finish(s, -3, 2, 120);
+    Finish(s, -5, 2, 120);  // long and dense: a lower peak keeps it level with the rest
     return s;
 }
 
@@ -291,7 +292,8 @@ Sound Fanfare() {
         for (size_t i = 0; i < note.samples.size(); ++i) {
             const float t = Time(i);
             const float f = notes[n] * (1 + (n == 3 ? 0.006f * std::sin(TwoPi * 5.5f * t) : 0));
-            const float v = 0.6f * saw.Next(Wave::Saw, f) + 0.4f * square.Next(Wave::Square, f * 0.5f);
+            const float v =
+                0.6f * saw.Next(Wave::Saw, f) + 0.4f * square.Next(Wave::Square, f * 0.5f);
             const float opening = 1200 + 3000 * (1 - Exponential(t, 0.05f));
             const float level = n < 3 ? AttackDecay(t, 0.005f, 0.08f)
                                       : std::min(1.0f, t / 0.01f) * (1 - 0.5f * t / length);
@@ -336,8 +338,8 @@ Sound LevelBuilt() {
         if (t > 0.4f) break;
         const float f = ExpSweep(180, 720, t / 0.4f);
         const float swell = std::sin(3.1415926f * std::min(1.0f, t / 0.4f) * 0.5f);
-        const float v = 0.5f * riser.Next(Wave::Triangle, f) +
-                        0.3f * air.Bandpass(noise.White(), f * 3, 1.5f);
+        const float v =
+            0.5f * riser.Next(Wave::Triangle, f) + 0.3f * air.Bandpass(noise.White(), f * 3, 1.5f);
         s.samples[i] = v * swell * (t > 0.36f ? (0.4f - t) / 0.04f : 1);
     }
     const float chord[3] = {523.25f, 659.25f, 783.99f};
@@ -377,7 +379,7 @@ Sound PowerDown() {
         s.samples[i] = soft.Lowpass(square.Next(Wave::Square, f), ExpSweep(4000, 900, t / 0.45f)) *
                        std::min(1.0f, t / 0.005f) * (1 - 0.7f * t / 0.45f);
     }
-    Finish(s, -3, 1, 60);
+    Finish(s, -8, 1, 60);  // a square wave: as loud as the others at a lower peak
     return s;
 }
 
@@ -389,10 +391,10 @@ Sound BossHit() {
     Filter crunch;
     for (size_t i = 0; i < s.samples.size(); ++i) {
         const float t = Time(i);
-        const float blow = low.Next(Wave::Sine, ExpSweep(110, 45, t / 0.2f)) *
-                           AttackDecay(t, 0.002f, 0.12f);
-        const float grit = Saturate(crunch.Lowpass(noise.White(), 1800), 2.0f) *
-                           AttackDecay(t, 0.001f, 0.04f);
+        const float blow =
+            low.Next(Wave::Sine, ExpSweep(110, 45, t / 0.2f)) * AttackDecay(t, 0.002f, 0.12f);
+        const float grit =
+            Saturate(crunch.Lowpass(noise.White(), 1800), 2.0f) * AttackDecay(t, 0.001f, 0.04f);
         const float ring = (ringA.Next(Wave::Sine, 420) + 0.7f * ringB.Next(Wave::Sine, 663)) *
                            AttackDecay(t, 0.001f, 0.11f);
         s.samples[i] = blow + 0.8f * grit + 0.35f * ring;
@@ -411,8 +413,8 @@ Sound Burst() {
         const float t = Time(i);
         const float blast = dark.Lowpass(noise.White(), ExpSweep(5000, 250, t / 0.35f)) *
                             AttackDecay(t, 0.002f, 0.11f);
-        const float body = thump.Next(Wave::Sine, ExpSweep(130, 50, t / 0.15f)) *
-                           AttackDecay(t, 0.002f, 0.07f);
+        const float body =
+            thump.Next(Wave::Sine, ExpSweep(130, 50, t / 0.15f)) * AttackDecay(t, 0.002f, 0.07f);
         s.samples[i] = 1.3f * blast + body;
     }
     Finish(s, -3, 1, 60);
@@ -427,8 +429,8 @@ Sound Pound() {
     Filter rumble, knock;
     for (size_t i = 0; i < s.samples.size(); ++i) {
         const float t = Time(i);
-        const float deep = boom.Next(Wave::Sine, ExpSweep(85, 34, t / 0.3f)) *
-                           AttackDecay(t, 0.003f, 0.22f);
+        const float deep =
+            boom.Next(Wave::Sine, ExpSweep(85, 34, t / 0.3f)) * AttackDecay(t, 0.003f, 0.22f);
         const float roll = rumble.Lowpass(noise.White(), 180, 1.2f) * AttackDecay(t, 0.01f, 0.2f);
         const float hit = knock.Lowpass(noise.White(), 1200) * Exponential(t, 0.012f);
         s.samples[i] = Saturate(deep + 1.5f * roll + 0.6f * hit, 1.5f);
@@ -445,9 +447,10 @@ Sound Click() {
     Filter tick;
     for (size_t i = 0; i < s.samples.size(); ++i) {
         const float t = Time(i);
-        const float v = sine.Next(Wave::Sine, ExpSweep(1500, 1100, t / 0.02f)) *
-                        AttackDecay(t, 0.001f, 0.012f);
-        s.samples[i] = v + 0.25f * tick.Bandpass(noise.White(), 4000, 1.0f) * Exponential(t, 0.002f);
+        const float v =
+            sine.Next(Wave::Sine, ExpSweep(1500, 1100, t / 0.02f)) * AttackDecay(t, 0.001f, 0.012f);
+        s.samples[i] =
+            v + 0.25f * tick.Bandpass(noise.White(), 4000, 1.0f) * Exponential(t, 0.002f);
     }
     Finish(s, -3, 0.5f, 10);
     return s;
@@ -478,11 +481,17 @@ bool GenerateSounds(const Output& out) {
         {2, Land},
         {3, [] { return Jump(480, 1300, 0.18f, 7000); }},
         {4, Hit},
-        {5, [] { return Pickup({880, 1318.5f}, 0.06f, 0.12f); }},
+        {5,
+         [] {
+             return Pickup({880, 1318.5f}, 0.06f, 0.12f);
+         }},
         {6, Whoosh},
         {7, Bubbles},
         {8, Bump},
-        {10, [] { return Pickup({1046.5f, 1318.5f, 1568}, 0.05f, 0.2f); }},
+        {10,
+         [] {
+             return Pickup({1046.5f, 1318.5f, 1568}, 0.05f, 0.2f);
+         }},
         {11, Sparkle},
         {12, Crumble},
         {13, LifeLost},
@@ -490,12 +499,18 @@ bool GenerateSounds(const Output& out) {
         {19, Squash},
         {20, Plip},
         {22, Boing},
-        {23, [] { return Pickup({523.25f, 659.25f, 783.99f, 1046.5f}, 0.045f, 0.25f); }},
+        {23,
+         [] {
+             return Pickup({523.25f, 659.25f, 783.99f, 1046.5f}, 0.045f, 0.25f);
+         }},
         {24, Fanfare},
         {27, Blip},
         {28, LevelBuilt},
         {29, LevelEnd},
-        {32, [] { return Pickup({659.25f, 987.77f}, 0.07f, 0.15f); }},
+        {32,
+         [] {
+             return Pickup({659.25f, 987.77f}, 0.07f, 0.15f);
+         }},
         {33, PowerDown},
         {35, [] { return Pickup({2093}, 0.04f, 0.06f); }},
         {36, BossHit},
