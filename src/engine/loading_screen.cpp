@@ -19,11 +19,7 @@ void MaybePlayLoadingBlip() {
     PlaySfx(27, rate, volume, pan);
 }
 
-void LoadingFrame(int step) {
-    BeginFrame(1);
-    ResetDrawState();
-    DrawBackground();
-    const float alpha = 1 + static_cast<float>(RandomRange(-0.2, 0));
+void DrawLoadingLogos(float alpha) {
     SetDrawScale(1.5f);
     platform::SetAlpha(alpha);
     SetBlendKind(3);
@@ -31,6 +27,13 @@ void LoadingFrame(int step) {
     platform::DrawImage(HubLogo, 0.7f * VirtualWidth, 0.7f * VirtualHeight);
     SetBlendKind(1);
     SetDrawScale(1);
+}
+
+void LoadingFrame(int step) {
+    BeginFrame(1);
+    ResetDrawState();
+    DrawBackground();
+    DrawLoadingLogos(1 + static_cast<float>(RandomRange(-0.2, 0)));
     SetDrawColour(0, 40, 140);
     platform::DrawRect(0.2f * VirtualWidth, 0.5f * VirtualHeight - 8,
                        static_cast<float>(LoadingBarWidth(step)), 16);

@@ -16,20 +16,6 @@
 
 int TargetFps = 60;
 
-namespace {
-
-void DrawLogos(float alpha) {
-    SetDrawScale(1.5f);
-    platform::SetAlpha(alpha);
-    SetBlendKind(3);
-    platform::DrawImage(LoadingLogo, 0.3f * VirtualWidth, 0.3f * VirtualHeight);
-    platform::DrawImage(HubLogo, 0.7f * VirtualWidth, 0.7f * VirtualHeight);
-    SetBlendKind(1);
-    SetDrawScale(1);
-}
-
-}  // namespace
-
 bool JudgeSpriteCount(int measuredFps, int count, int targetFps, int& best) {
     if (count <= 500) return false;
     if (measuredFps >= targetFps - 6) best = count;
@@ -84,7 +70,7 @@ void RunEngineTest(int fps, float scale) {
         DrawBackground();
         float alpha = std::min(1.0f, k / 500.0f / 15 - 0.25f);
         alpha = std::max(0.0f, alpha + static_cast<float>(RandomRange(-0.3, 0)));
-        DrawLogos(alpha);
+        DrawLoadingLogos(alpha);
         MaybePlayLoadingBlip();
         EndFrame(60, 0, 0);
     }
@@ -94,7 +80,7 @@ void RunEngineTest(int fps, float scale) {
             BeginFrame(1);
             ResetDrawState();
             DrawBackground();
-            DrawLogos(std::max(0.0f, 1 + static_cast<float>(RandomRange(-0.2, 0))));
+            DrawLoadingLogos(std::max(0.0f, 1 + static_cast<float>(RandomRange(-0.2, 0))));
             for (int i = 0; i <= n; ++i) {
                 SetDrawRotation(static_cast<float>(RandomInt(360, 1)));
                 SetDrawColour(0, 0, 0, 0);
