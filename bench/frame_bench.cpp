@@ -38,12 +38,14 @@ void BM_FrontEndFrameNoVideo(benchmark::State& state) {
     SetCubePalette(PlainLevels);
     FadePalette(5000);
     DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = 50000;
+    ResetTitleScreen();
     FrameStartTime = Now();
     for (auto _ : state) {
         BeginFrame(1);
         ResetDrawState();
         DrawBackground();
-        RunTitleScreen();
+        TitleFrame();
+        TitleFrameFinish();
         EndFrame(60, 0, 1);
     }
 }

@@ -22,6 +22,7 @@ const char* const Usage =
     "  --script FILE     scripted input for a headless run\n"
     "  --frames N        shut down normally after N frames\n"
     "  --shot N:FILE     save frame N as a PNG picture (repeatable)\n"
+    "  --level D L       skip the title: play from level L (1..4) of difficulty D (0..2)\n"
     "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
     "                    render SECONDS of the tune NAME into a WAV file and exit\n"
     "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
@@ -115,6 +116,11 @@ int main(int argc, char** argv) {
             }
             ShotRequests.emplace_back(ParseCount(option, shot.substr(0, colon)),
                                       Absolute(shot.substr(colon + 1)));
+        } else if (option == "--level") {
+            const std::string difficulty = value();
+            const LevelChoice choice = ParseLevelChoice(option, difficulty, value());
+            CommandLineDifficulty = choice.difficulty;
+            CommandLineLevel = choice.level;
         } else if (option == "--dump-level") {
             const std::string difficulty = value();
             dumpLevel = ParseLevelChoice(option, difficulty, value());

@@ -135,21 +135,24 @@ TEST_F(EndToEndTest, LoadingScreenTitleAndScreenshot) {
     ASSERT_TRUE(platform::LoadPng(title, picture));
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 600);
-    // The stripes are dark, tinted, never black, and brighten toward the bottom right.
-    const Rgb topLeft = PixelAt(picture, 10, 590);
-    const Rgb bottomRight = PixelAt(picture, 790, 590);
-    EXPECT_GT(topLeft.b, 0);
-    EXPECT_LT(topLeft.r + topLeft.g + topLeft.b, 150);
-    EXPECT_GT(bottomRight.b, topLeft.b);
-    EXPECT_GT(bottomRight.g, topLeft.g);
+    // The stripes are tinted, never black, and brighten toward the bottom right (sampled left
+    // of the score panel, below the chooser).
+    const Rgb left = PixelAt(picture, 40, 520);
+    const Rgb right = PixelAt(picture, 480, 520);
+    EXPECT_GT(left.b, 0);
+    EXPECT_GT(right.b, left.b);
+    EXPECT_GT(right.g, left.g);
     // The bands run diagonally: along a 45 degree line the colour holds.
-    EXPECT_EQ(PixelAt(picture, 200, 400).b, PixelAt(picture, 203, 397).b);
-    // The title text glows in the middle.
-    int brightPixels = 0;
-    for (int y = 200; y < 400; ++y) {
-        for (int x = 200; x < 600; ++x) brightPixels += PixelAt(picture, x, y).b > 200;
+    EXPECT_EQ(PixelAt(picture, 200, 500).b, PixelAt(picture, 203, 497).b);
+    // The chooser's text glows left of the middle: the teal stripes carry no red, the text does.
+    int whitePixels = 0;
+    for (int y = 280; y < 460; ++y) {
+        for (int x = 150; x < 420; ++x) {
+            const Rgb p = PixelAt(picture, x, y);
+            whitePixels += p.r > 150 && p.g > 150;
+        }
     }
-    EXPECT_GT(brightPixels, 500);
+    EXPECT_GT(whitePixels, 500);
 
     // F11 saved the screen at the display's size beside the game data folder.
     std::string saved;

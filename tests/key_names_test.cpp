@@ -74,12 +74,11 @@ TEST(KeyNamesTest, CodeOfNameRoundTripsEveryKeyCode) {
         const std::string name = KeyName(code);
         const int found = KeyCodeOfName(name);
         ASSERT_GE(found, 1) << name;
-        EXPECT_LE(found, code) << name;
         EXPECT_EQ(KeyName(found), name) << "code " << code;
     }
 }
 
-TEST(KeyNamesTest, CodeOfNamePrefersTheFirstCode) {
+TEST(KeyNamesTest, CodeOfNamePrefersKeysNamedInTheirOwnRight) {
     struct Case {
         const char* name;
         int code;
@@ -88,10 +87,11 @@ TEST(KeyNamesTest, CodeOfNamePrefersTheFirstCode) {
         {"5", 53},    // main digit before keypad 101
         {"-", 109},   // keypad minus before 189
         {"\\", 220},  // before 226
-        {"Up", 38},   // the arrow key, not a joystick hat
-        {"Z", 90},      {"F11", 122}, {"Left Mousebutton", 1},
+        {"Up", 38},   // the arrow keys, not codes whose joystick-style names read the same
+        {"Left", 37},   {"Right", 39}, {"Down", 40}, {"0", 48},
+        {"9", 57},      {"Z", 90},     {"F11", 122}, {"Left Mousebutton", 1},
         {"Y-", 150},  // the first code without a key name whose kind is 0
-        {"Nothing", 0}, {"", 0},      {"up", 0},  // names are matched exactly
+        {"Nothing", 0}, {"", 0},       {"up", 0},  // names are matched exactly
     };
     for (const Case& c : cases) EXPECT_EQ(KeyCodeOfName(c.name), c.code) << c.name;
 }

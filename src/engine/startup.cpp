@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/music_player.h"
+#include "audio/sound_effects.h"
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
@@ -11,6 +12,7 @@
 #include "engine/palette.h"
 #include "engine/settings.h"
 #include "frontend/title_screen.h"
+#include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "input/controls.h"
@@ -27,6 +29,8 @@ std::string WindowTitle;
 int GamePhase = 0;
 bool EscapeLatch = false;
 int Difficulty = 0;
+int CommandLineDifficulty = 0;
+int CommandLineLevel = 0;
 
 namespace {
 constexpr int KeyEscape = 27;
@@ -43,6 +47,27 @@ void ResetStartUpState() {
 bool FrontEndShouldQuit(bool escapeHeld) {
     if (!escapeHeld) EscapeLatch = false;
     return !EscapeLatch && escapeHeld;
+}
+
+void PlayFromFrontEnd(int firstLevel) {
+    LeaveFrontEnd();
+    PlayGame(firstLevel);
+    BackToFrontEnd();
+}
+
+void LeaveFrontEnd() {
+    PlaySfx(SfxMenu, 1.5f, 1, 0);
+    // The title's tune must not play on under the level's.
+    if (AudioChannels[1] != 0 && platform::ChannelPlaying(AudioChannels[1])) ReleaseChannelSlot(1);
+    GamePhase = 1;
+    // Out of the way of the game.
+    platform::MoveMouse(VirtualWidth, VirtualHeight);
+}
+
+void BackToFrontEnd() {
+    GamePhase = 0;
+    EscapeLatch = true;
+    TitleBackFromGame();
 }
 
 void StartUp() {
@@ -105,6 +130,7 @@ void StartUp() {
 
     // 13, 14
     GamePhase = 0;
+    ResetTitleScreen();
     LogLine("Finished Loading");
     SetCubePalette(PlainLevels);
     FadePalette(5000);
@@ -112,12 +138,24 @@ void StartUp() {
     // 15: the first title frame never comes sooner than 2.5 s after the display step began.
     while (Now() < displayStepStart + StartUpMinimumMs) platform::SleepMs(1);
 
-    // 16: the front end.
+    // 16: the front end, after the game the command line asked for, if any.
+    if (CommandLineLevel > 0) {
+        Difficulty = CommandLineDifficulty;
+        PlayFromFrontEnd(CommandLineLevel);
+    }
     for (;;) {
         BeginFrame(1);
         ResetDrawState();
         DrawBackground();
-        RunTitleScreen();
+        if (TitleFrame()) {
+            PlayFromFrontEnd(1);
+            // The game's frames left the canvas behind; the rest of this frame needs a clean one
+            // (the panel and prompt have just gone back off screen, so nothing else is lost).
+            BeginFrame(1);
+            ResetDrawState();
+            DrawBackground();
+        }
+        TitleFrameFinish();
         EndFrame(60, 0, 1);
         if (FrontEndShouldQuit(platform::KeyDown(KeyEscape))) break;
     }

@@ -11,6 +11,11 @@ extern int GamePhase;     // 0 front end, 1 game running, 2 pause menu open
 extern bool EscapeLatch;  // set when a game returns; Escape cannot quit until released
 extern int Difficulty;    // 0 Easy, 1 Medium, 2 Hard
 
+// A game the command line asked for (--level D L): started at once after loading, before the
+// first title frame. Level 0 means none. Set before StartUp and left alone by its resets.
+extern int CommandLineDifficulty;
+extern int CommandLineLevel;
+
 void ResetStartUpState();
 
 [[noreturn]] void StartUp();
@@ -18,3 +23,12 @@ void ResetStartUpState();
 
 // Step 4 of a front-end frame: true when the front end should quit.
 bool FrontEndShouldQuit(bool escapeHeld);
+
+// The hand-off from the front end into a game at `Difficulty` from `firstLevel`, and back.
+void PlayFromFrontEnd(int firstLevel);
+// Its two halves around the game: the start sound, the title's tune stopped, GamePhase 1, the
+// pointer moved to the bottom-right corner ...
+void LeaveFrontEnd();
+// ... and, when the game returns, the front end's side: Escape must be released before it can
+// quit, the start inputs too before the next game, and the title slides in again.
+void BackToFrontEnd();

@@ -1,21 +1,283 @@
 #include "frontend/title_screen.h"
 
+#include "audio/sound_effects.h"
+#include "engine/assets.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
+#include "engine/frame.h"
 #include "engine/palette.h"
+#include "engine/settings.h"
 #include "engine/startup.h"
+#include "input/controls.h"
+#include "platform/draw.h"
+#include "platform/input.h"
 
-// A plain title until the full title screen with its panel and chooser takes this place.
-void RunTitleScreen() {
-    BackgroundTintTarget[0] = 0.35f;
-    BackgroundTintTarget[1] = 0.8f;
-    BackgroundTintTarget[2] = 1.0f;
+int PanelSlide = 0;
+bool ClickLatch = false;
+bool InputLatch = false;
+bool StartHeld = false;
+int NoticeX = 0;
+int GraphScroll = 0;
+int SelectionMark = 0;
+
+const std::string TitleNotice =
+    "                    Glowhop - Hats of the Four Worlds   *   Run, jump and throw through "
+    "four worlds on every difficulty, each with a boss at its end   *   Freeze enemies with ice "
+    "grass, pop them with flower stars, bubble them with spheres and wear the hats they leave "
+    "behind   *   Apples and the letters of CREDIT buy lives and continues   *   Tab opens the "
+    "settings: redefine every control, set the sound and the glow   *   Made with care by the "
+    "Glowhop team   *   Thanks for playing!                    ";
+
+namespace {
+
+constexpr int KeyReturn = 13;
+constexpr int KeyOne = 49, KeyTwo = 50, KeyThree = 51;
+constexpr int KeyF1 = 112, KeyF2 = 113, KeyF3 = 114;
+constexpr int SlideStep = 25;  // virtual pixels a frame
+constexpr int SlideDistance = 800;
+
+// Built once, so a frame of the title allocates nothing.
+const std::string TabLabel = "1.Hiscore";
+const std::string PanelHeading = "Hiscores";
+const std::string SettingsHint = "Hit [Tab] for settings";
+const std::string HintLines[3] = {"Redefine Controls", "Audio Options", "and Hi-Def gaming!"};
+const std::string DifficultyNames[3] = {"Easy", "Medium", "Hard"};
+
+// The title's background mood: the stripes' tint, set afresh every frame, and the target the
+// panel eases it toward; the game's screens use the same strong teal.
+constexpr float TitleMood[3] = {0, 3, 4};
+constexpr float PanelMood[3] = {0.2f, 0, 1};
+
+// Each adventure's own neon colour, for the chosen item's glow.
+struct NeonColour {
+    float r, g, b;
+};
+constexpr NeonColour DifficultyColours[3] = {{80, 255, 160}, {255, 210, 70}, {255, 80, 160}};
+constexpr NeonColour PromptColour = {60, 200, 255};
+constexpr NeonColour HeadingColour = {200, 90, 255};
+
+// The prompt is rebuilt only when the start key's binding changes.
+int PromptCode = -1;
+std::string PromptText;
+
+const std::string& CurrentPrompt() {
+    if (KeyBindings[ControlButton1] != PromptCode) {
+        PromptCode = KeyBindings[ControlButton1];
+        PromptText = StartPrompt(PromptCode);
+    }
+    return PromptText;
+}
+
+// The options bar is drawn over the top of the screen; a start must wait until it is shut.
+bool OptionsBarClosed() { return OptionsBarOpen == 0; }
+
+bool AnyStartInput() {
+    static constexpr int StartControls[] = {ControlButton1, ControlButton2, ControlButton3,
+                                            ControlButton4, ControlUp,      ControlDownKey};
+    for (int control : StartControls) {
+        if (ControlDown(control)) return true;
+    }
+    return platform::KeyDown(KeyReturn);
+}
+
+// Only the first two binding sets steer the chooser; sets 3 and 4 are left to the game.
+bool ChooserControlHeld(int control) {
+    return InputHeld(KeyBindings[control]) || InputHeld(KeyBindings[BindingSetSize + control]);
+}
+
+bool TabKeyHeld() { return platform::KeyDown(KeyOne) || platform::KeyDown(KeyF1); }
+
+bool AnyPanelKeyHeld() {
+    static constexpr int PanelKeys[] = {KeyOne, KeyTwo, KeyThree, KeyF1, KeyF2, KeyF3};
+    for (int key : PanelKeys) {
+        if (platform::KeyDown(key)) return true;
+    }
+    return false;
+}
+
+// Text with a soft coloured halo: the colour added in a ring of offsets, then a white core.
+void DrawNeonText(int x, int y, const std::string& text, int alignX, int alignY,
+                  const NeonColour& colour, float alpha) {
+    static constexpr int Ring[8][2] = {{-1, 0},  {1, 0}, {0, -1}, {0, 1},
+                                       {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
     SetBlendKind(3);
-    SetDrawColour(60, 200, 255, 1);
-    SelectFont(3, 8);
-    DrawTextAt(VirtualWidth / 2, VirtualHeight / 2 - 40, GameName, 1, 1);
-    SetDrawColour(255, 120, 220, 1);
-    SelectFont(2, 5);
-    DrawTextAt(VirtualWidth / 2, VirtualHeight / 2 + 50, GameSubtitle, 1, 1);
+    // A wide faint ring, then a close bright one.
+    for (int radius : {4, 2}) {
+        SetDrawColour(colour.r, colour.g, colour.b, (radius == 4 ? 0.12f : 0.3f) * alpha);
+        for (const auto& offset : Ring) {
+            DrawTextAt(x + radius * offset[0], y + radius * offset[1], text, alignX, alignY);
+        }
+    }
+    SetBlendKind(1);
+    SetDrawColour(255, 255, 255, alpha);
+    DrawTextAt(x, y, text, alignX, alignY);
+}
+
+int SlideOffset() { return SlideDistance - SlideStep * PanelSlide; }
+
+int PanelX() { return VirtualWidth - PanelWidth(ScreenWidth) - 5 + SlideOffset(); }
+
+int CentreX() { return (VirtualWidth - PanelWidth(ScreenWidth)) / 2; }
+
+void DrawSidePanel() {
+    const int panelX = PanelX(), width = PanelWidth(ScreenWidth);
+    SetDrawColour(0, 0, 0, 0.5f);
+    platform::DrawRect(static_cast<float>(panelX), 5, static_cast<float>(width),
+                       static_cast<float>(VirtualHeight - 10));
+    SetDrawColour(255, 255, 255, 0.3f);
+    platform::DrawRect(static_cast<float>(panelX), 5, static_cast<float>(width), 35);
+    // A neon seam down the panel's left edge.
+    SetBlendKind(3);
+    SetDrawColour(HeadingColour.r, HeadingColour.g, HeadingColour.b, 0.6f);
+    platform::DrawRect(static_cast<float>(panelX), 5, 2, static_cast<float>(VirtualHeight - 10));
+    SetBlendKind(1);
+    SelectFont(1, 2);
+    SetDrawColour(255, 255, 255, 1);
+    DrawTextAt(static_cast<int>(panelX + width * 0.2), 23, TabLabel, 1, 1);
+
+    // The high-score tab is the only one, so choosing it only clicks.
+    const bool tabChosen =
+        TabKeyHeld() ||
+        (MouseOver(panelX, 5, static_cast<int>(width * 0.3), 50) && platform::MouseDown(1));
+    if (tabChosen && !ClickLatch) {
+        PlaySfx(SfxMenu, 2, 1, 0);
+        ClickLatch = true;
+    }
+
+    // The table's rows are drawn here by the score table once it exists.
+    SelectFont(1, 7);
+    for (int i = 0; i < 3; ++i) BackgroundTintTarget[i] = PanelMood[i];
+    DrawNeonText(panelX + width / 2, 50, PanelHeading, 1, 0, HeadingColour, 1);
+}
+
+void DrawSettingsHint() {
     ResetDrawState();
+    const bool narrow = ScreenWidth < 900;
+    SetDrawColour(255, 255, 255, 1);
+    SelectFont(2, narrow ? 4 : 3);
+    // At the smallest default display the hint blinks, so the settings are found.
+    if (Settings[SettingWidth] == 800 && Now() % 800 < 400) SetDrawColour(255, 255, 0);
+    DrawTextAt(4, 4, SettingsHint, 0, 0);
+    SetDrawColour(180, 255, 180);
+    SelectFont(2, narrow ? 3 : 2);
+    for (int i = 0; i < 3; ++i) DrawTextAt(4, 35 + 20 * i, HintLines[i], 0, 0);
+}
+
+void DrawDifficultyItems() {
+    SelectFont(2, 6);
+    const int x = CentreX() - 100;
+    for (int item = 0; item < 3; ++item) {
+        const int y = VirtualHeight / 2 - SlideOffset() + 100 + 50 * item;
+        if (item == Difficulty) {
+            const NeonColour& colour = DifficultyColours[item];
+            DrawNeonText(x, y, DifficultyNames[item], 0, 0, colour, 1);
+            // A soft light beside the chosen adventure, in its colour.
+            SetBlendKind(3);
+            SetDrawColour(colour.r, colour.g, colour.b, 1);
+            SetDrawScale(2.5f);
+            platform::DrawImage(StarSheet, static_cast<float>(x - 30), static_cast<float>(y + 26));
+            ResetDrawState();
+            SelectFont(2, 6);
+        } else {
+            SetDrawColour(255, 255, 255, 0.5f);
+            DrawTextAt(x, y, DifficultyNames[item], 0, 0);
+        }
+        if (MouseOver(x, y, 200, 40) && platform::MouseDown(1) && !ClickLatch) {
+            Difficulty = item;
+            PlaySfx(SfxMenu, 1, 1, 0);
+            ClickLatch = true;
+        }
+    }
+}
+
+void ChooseByKeys() {
+    if (InputLatch) return;
+    if (ChooserControlHeld(ControlUp)) {
+        Difficulty = Difficulty == 0 ? 2 : Difficulty - 1;
+        PlaySfx(SfxMenu, 0.95f, 1, 0);
+        InputLatch = true;
+    }
+    if (!InputLatch && ChooserControlHeld(ControlDownKey)) {
+        Difficulty = Difficulty == 2 ? 0 : Difficulty + 1;
+        PlaySfx(SfxMenu, 1.05f, 1, 0);
+        InputLatch = true;
+    }
+}
+
+void DrawNotice() {
+    SelectFont(2, 4);
+    SetDrawColour(150, 255, 255, 1);
+    DrawTextAt(NoticeX, VirtualHeight - 60, TitleNotice, 0, 0);
+    NoticeX -= 3;
+    if (NoticeX + platform::TextWidth(TitleNotice) < -20) NoticeX = VirtualWidth;
+}
+
+// The logo is shrunk to the room left of the panel, so it never runs under it or off screen.
+void DrawLogo() {
+    const int width = platform::ImageWidth(TitleLogo);
+    const int room = VirtualWidth - PanelWidth(ScreenWidth) - 60;
+    const float scale = width > room && width > 0 ? static_cast<float>(room) / width : 1.0f;
+    const int height = static_cast<int>(platform::ImageHeight(TitleLogo) * scale);
+    SetDrawColour(255, 255, 255, 1);
+    SetDrawScale(scale);
+    SetBlendKind(3);
+    platform::DrawImage(TitleLogo, static_cast<float>(CentreX()),
+                        static_cast<float>(VirtualHeight / 2 - height / 2 + SlideOffset()));
+    ResetDrawState();
+}
+
+}  // namespace
+
+void ResetTitleScreen() {
+    PanelSlide = 0;
+    ClickLatch = false;
+    InputLatch = false;
+    StartHeld = false;
+    NoticeX = VirtualWidth;
+    GraphScroll = 0;
+    SelectionMark = 0;
+    PromptCode = -1;
+    PromptText.clear();
+}
+
+int PanelWidth(int screenWidth) { return screenWidth >= 900 ? 335 : 415; }
+
+std::string StartPrompt(int code) {
+    return "Press Start (" + KeyName(code == 0 ? KeyReturn : code) + ") To Begin";
+}
+
+bool TitleFrame() {
+    if (PanelSlide < PanelSlideFull) ++PanelSlide;
+
+    // The title's own mood for the next frame's background; the panel moves the target on.
+    for (int i = 0; i < 3; ++i) BackgroundTint[i] = BackgroundTintTarget[i] = TitleMood[i];
+
+    DrawSidePanel();
+    DrawSettingsHint();
+
+    SelectFontSlot(7);
+    DrawNeonText(CentreX(), VirtualHeight / 2 + SlideOffset(), CurrentPrompt(), 1, 1, PromptColour,
+                 1);
+
+    return StartHeld && !InputLatch && OptionsBarClosed();
+}
+
+void TitleFrameFinish() {
+    // A start needs every start input released and pressed again, and acts a frame later.
+    StartHeld = AnyStartInput();
+    InputLatch = InputLatch && StartHeld;
+
+    DrawDifficultyItems();
+    ChooseByKeys();
+    if (!platform::MouseDown(1) && !AnyPanelKeyHeld()) ClickLatch = false;
+
+    DrawNotice();
+    DrawLogo();
+}
+
+void TitleBackFromGame() {
+    GraphScroll = 0;
+    SelectionMark = 0;
+    InputLatch = true;
+    PanelSlide = 0;
 }

@@ -1,4 +1,179 @@
 #include "gameplay/game_loop.h"
 
-// Replaced by the game loop itself.
-void PlayGame(int /*firstLevel*/) {}
+#include <algorithm>
+#include <cmath>
+
+#include "audio/music_player.h"
+#include "audio/sound_effects.h"
+#include "engine/display.h"
+#include "engine/drawing.h"
+#include "engine/frame.h"
+#include "engine/palette.h"
+#include "engine/startup.h"
+#include "gameplay/game_state.h"
+#include "gameplay/object_pass.h"
+#include "gameplay/object_spawn.h"
+#include "gameplay/player.h"
+#include "platform/input.h"
+#include "scores/bit_set.h"
+#include "scores/counters.h"
+#include "world/cell_pass.h"
+#include "world/level_builder.h"
+#include "world/tile_map.h"
+
+namespace {
+
+constexpr float CameraRightLimit = 63972;  // less the canvas width
+constexpr float CameraLeftLimit = -36;
+constexpr float CreepStartX = 512;  // past here the screen keeps creeping right
+constexpr int GameEndFrames = 160;
+constexpr int QuitEndCounter = 90;
+constexpr int PauseQuit = 99;
+constexpr int KeyF5 = 116, KeyK = 75;
+constexpr int AllLetters = 63;
+// The stripes behind a level, held there: dark teal, so the neon stays the brightest thing.
+constexpr float GameTint[3] = {0, 0.3f, 0.4f};
+
+}  // namespace
+
+void StartGame(int firstLevel) {
+    Lives = 5;
+    DeathX = DeathY = 0;
+    ContinuesUsed = 0;
+    GameEndState = 0;
+    GameEnding = 0;
+    Score = 0;
+    ShownScore = 0;
+    GameAwardBits = 0;
+    for (int i = 1; i <= 30; ++i) GameCounters[i] = 0;
+    GameEndCounter = 0;
+    Apples = 0;
+    LettersChimed = 0;
+
+    LevelNumber = std::clamp(firstLevel, 1, 4);
+    // Starting further in counts the levels before it as completed, as a game that got here.
+    GameCounters[CountFurthestLevel] = LevelNumber - 1;
+    GameDifficulty = Difficulty;
+    BuildLevel(GameDifficulty, LevelNumber);
+    LetterBits = 0;
+}
+
+void UpdateCamera() {
+    if (BossSeen != 1) {
+        // The battle has just ended: the level's own song again.
+        if (BossSeenBefore == 1) StartSong(LevelTuneName, LevelTuneSeed, LevelTempo);
+        CameraLeadX = static_cast<int>(PlayerX - 0.3f * VirtualWidth);
+        if (PlayerX > CreepStartX && LevelEndTimer == 0) CameraTargetX += 1;
+        if (CameraLeadX > CameraTargetX) {
+            CameraTargetX -= (CameraTargetX - static_cast<float>(CameraLeadX)) / 12;
+        }
+        CameraTargetX = std::min(CameraTargetX, CameraRightLimit - VirtualWidth);
+    }
+    CameraX -= (CameraX - CameraTargetX) / 12;
+    if (std::fabs(CameraX - CameraTargetX) < 1.5f) CameraX = CameraTargetX;
+    CameraX = std::clamp(CameraX, CameraLeftLimit, CameraRightLimit - VirtualWidth);
+    BossSeenBefore = BossSeen;
+    BossSeen = 0;
+    MapTop = VirtualHeight / 2 - 416;
+}
+
+void DrawBackgroundStars() {
+    const float wrap = static_cast<float>(VirtualWidth + 128);
+    ResetDrawState();
+    SetBlendKind(3);
+    for (BackgroundStar& star : BackgroundStars) {
+        star.x -= star.speed / 3;
+        star.angle += star.speed / 5;
+        if (star.angle > 360) star.angle -= 360;
+        // Faster stars are nearer: they slide further with the camera.
+        float across = std::fmod(star.x - CameraX * star.speed * 0.23f, wrap);
+        if (across < 0) across += wrap;
+        SetDrawColour(static_cast<float>(star.red), static_cast<float>(star.green),
+                      static_cast<float>(star.blue), star.speed * 0.25f);
+        SetDrawRotation(star.angle);
+        DrawBudgeted(StarSheet, static_cast<int>(across - 64), static_cast<int>(star.y), 0,
+                     LayerParticles);
+    }
+    ResetDrawState();
+}
+
+void CheckLevelEnd() {
+    if (PlayerX <= CellSize * (LevelLength + 20) || LevelEndTimer != 0) return;
+    if (HeldWeapon == 1) {
+        HeldWeapon = 0;
+        Lives += 1;
+        BigMessage = "Took a Sign";
+        BigMessageTimer = 120;
+    }
+    PlayerVX = 0;
+    JumpPhase = 0;
+    PlayerVY = 0;
+    LevelEndTimer = 1;
+    GameCounters[CountFurthestLevel] = LevelNumber;
+    StopSong();
+    PlaySfx(SfxLevelEnd, 1, 1, 0);
+}
+
+void RunGameFrame() {
+    BeginFrame(1);
+    for (int i = 0; i < 3; ++i) BackgroundTint[i] = BackgroundTintTarget[i] = GameTint[i];
+    DrawBackground();
+
+    UpdateCamera();
+    DrawBackgroundStars();
+    RunCellPass();
+    RunObjectPass();
+    PlayerStep();
+
+    // Out of lives: shards where he fell, fading over the first 90 frames of the countdown.
+    if (Lives < 1) {
+        if (DeathX == 0 && DeathY == 0) {
+            GameEndState = 2;
+            GameEnding = 1;
+            DeathX = PlayerScreenX;
+            DeathY = PlayerScreenY;
+        }
+        const float fade = std::clamp(90.0f - GameEndCounter, 0.0f, 90.0f) / 90;
+        BurstSpray(DeathX + CameraX, static_cast<float>(DeathY), 6, 2, 2,
+                   static_cast<float>(static_cast<int>(fade * 255)));
+    }
+
+    CheckLevelEnd();
+    // Past the end wall the hero stretches into a beam; the results that follow come later.
+    if (LevelEndTimer > 0) LevelEndTimer += 1;
+
+    FadePalette(3);
+    if (GameEnding != 0) {
+        GameEndCounter += 1;
+    } else {
+        GameEndCounter = 0;
+    }
+    AnimClock += 4;
+    if (AnimClock > 3600) AnimClock -= 3600;
+}
+
+bool FinishGameFrame(int endFrameResult) {
+    if (endFrameResult == PauseQuit) {
+        GameEndState = 3;
+        GameEnding = 99;
+        GameEndCounter = QuitEndCounter;
+    }
+    if (platform::KeyDown(KeyF5) && platform::KeyDown(KeyK)) Lives = 5;
+    // The full set of letters chimes once; again only after a continue has emptied it.
+    if (LetterBits == AllLetters) {
+        if (LettersChimed == 0) PlaySfx(SfxHatOn, 1, 1, 0);
+        LettersChimed = 1;
+    } else {
+        LettersChimed = 0;
+    }
+    return GameEndCounter <= GameEndFrames;
+}
+
+void PlayGame(int firstLevel) {
+    StartGame(firstLevel);
+    for (;;) {
+        RunGameFrame();
+        if (!FinishGameFrame(EndFrame(60, 0, 0))) break;
+    }
+    StopSong();
+}

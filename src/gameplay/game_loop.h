@@ -1,7 +1,25 @@
-// The game: from the first level to the last (or to the end of the lives), frame by frame.
+// The game: from the first level to the last (or to the end of the lives), frame by frame, with
+// the camera that follows the hero and never turns back.
 #pragma once
 
 // Plays a whole game at `Difficulty`, starting at `firstLevel` (1 from the title; the
 // command line may ask for another, with the state of a game that reached it and a fresh score).
 // Returns when the game ends or is quit.
 void PlayGame(int firstLevel);
+
+// The parts of PlayGame, open to tests and benchmarks.
+// A fresh game (lives, score, counters) at `firstLevel` (1..4), whose level is built.
+void StartGame(int firstLevel);
+// Everything of a game frame before EndFrame: background, camera, stars, the passes, the
+// player step, the level-end test, the palette and the clocks.
+void RunGameFrame();
+// Everything after EndFrame (whose result is given): a quit, the F5+K lives, the letters sound.
+// False once the game is over.
+bool FinishGameFrame(int endFrameResult);
+
+// Camera target and camera for this frame (the boss holds it while its battle runs).
+void UpdateCamera();
+// The 50 background stars drifting with the camera.
+void DrawBackgroundStars();
+// The hero passing the wall behind the level's end stops play there.
+void CheckLevelEnd();

@@ -1,35 +1,70 @@
-// The state of the game being played (one game at a time).
+// The state of the game being played (one game at a time): the game-wide counters, the camera,
+// the hero, and the per-event counters every pass adds to.
 #pragma once
 
 #include <string>
 
-extern int Score;
-extern int HatId;
-extern float CameraX, CameraY;
-
+// The game as a whole.
+extern int GameDifficulty;  // Difficulty when the game started; every level build gets it
 extern int DifficultyRank;  // Difficulty + 1, set by the level builder
+extern int LevelNumber;     // 1..4
+extern int Lives;
+extern int Score;
+extern float ShownScore;
+extern int Apples;      // toward the next extra life, 0..49
+extern int LetterBits;  // letters of "CREDIT" taken in this game, bit k - 1 for letter k
+extern int HatId;       // the worn hat (a captured enemy's kind), 0 none
 extern int HatTimer;
-extern int HeldWeapon;  // 0 none, 1 flower star, 2 ice grass, 3 sphere
-extern int SafeTimer;   // frames of invulnerability left
-extern int AliveAllLevel;
-extern int GameEndState;  // 0 playing, 1 all levels done, 2 out of lives, 3 quit
+extern int HeldWeapon;                            // 0 none, 1 flower star, 2 ice grass, 3 sphere
+extern int WeaponColour, WeaponHueA, WeaponHueB;  // of the held weapon, passed to the thrown one
+extern int SafeTimer;                             // frames of invulnerability left
+extern int AliveAllLevel;                         // 1 until a life is lost in the level
+extern int LevelIntroTimer;                       // 120 at a level's start, down to -90
+extern int LevelEndTimer;                         // 0 playing, counts up once the end is reached
+extern int GameEndState;    // 0 playing, 1 all levels done, 2 out of lives, 3 quit
+extern int GameEnding;      // 0 playing, 1 ended, 99 quit
+extern int GameEndCounter;  // frames since the game ended; the loop stops after 160
+extern int ContinuesUsed;
+extern int AnimClock;  // degrees, +4 a frame, folded below 3600
 extern int DeathX, DeathY;
-extern int LevelIntroTimer, LevelEndTimer;
+extern int LivesChangeTimer;  // 1.. while "-1" rises, -1.. while "+1" rises
+extern int LettersChimed;     // 1 once the full "CREDIT" set has played its sound
+
+// The camera: world x of the screen's left edge and where it is heading. It never turns left.
+extern float CameraX, CameraY;
 extern float CameraTargetX;
+extern int CameraLeadX;
+
 extern float BigMessageTimer;
+extern std::string BigMessage;
 extern std::string BannerName, BannerText;
 extern float BannerTimer;
 extern int PopupColour[3];  // red, green, blue of the score popups at the hero
 
-// The hero: the player step moves him; the level builder puts him at the start.
+// The hero. PlayerY is a screen y (there is no vertical scrolling); -100 means dropping in
+// from the top.
 extern float PlayerX, PlayerY;
-extern int PlayerFacing;  // -1 left, +1 right
+extern float PlayerVX, PlayerVY;
+extern int PlayerScreenX, PlayerScreenY;  // where he was last drawn
+extern int PlayerFacing;                  // -1 left, +1 right
 extern float TopSpeed;
-extern float JumpPhase;
-extern int GroundFrames;
+extern float JumpPhase;  // 0 on the ground or falling; counts the rise's frames
+extern float JumpSpeedX;
+extern int JumpLatch;
+extern int GroundFrames;  // 5 while standing, counting down in the air
+extern int SpringBoost;   // 40 after a spring, -40 after a stomp bounce; eases to 0
+extern float StepClock;
+extern int ThrowLatch;
+extern int FallCount;  // falls out of the bottom since he last stood
 
-// Held for the Down control (8) until the controls module answers ControlDown; the cell
-// questions read it.
+// A moving platform piece under the hero, found by the object pass for this frame only: its
+// top becomes his floor and he is carried by its horizontal movement. The player step reads and
+// clears it.
+extern int PlatformRiding;
+extern int PlatformRideFloor;
+extern float PlatformRideCarry;
+
+// Held for the Down control (8) during the player step; the cell questions read it.
 extern bool DownHeld;
 
 // The boss flags and the boss bar's shown health, reset by every level build.
@@ -42,5 +77,11 @@ struct BackgroundStar {
 };
 constexpr int BackgroundStarCount = 50;
 extern BackgroundStar BackgroundStars[BackgroundStarCount];
+
+// GameCounters and LevelCounters entries that play adds to (CountEvent, scores/counters.h).
+constexpr int CountApples = 2, CountSmashed = 3, CountThrown = 4, CountFlowerHits = 5,
+              CountIceHits = 6, CountSphereHits = 7, CountLetters = 8, CountExtraLives = 9,
+              CountHats = 10, CountLivesLost = 20, CountContinues = 21;
+constexpr int CountFurthestLevel = 1, CountCompleted = 30, CountLevelScore = 29;
 
 void ResetGameState();

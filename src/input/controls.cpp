@@ -94,7 +94,9 @@ void SetDefaultBindings() {
         KeyBindings[binding.control] = binding.code;
 }
 
-std::string KeyName(int code) {
+namespace {
+// The name of a keyboard key, or an empty text for codes without a key name of their own.
+std::string KeyboardName(int code) {
     for (const NamedKey& key : NamedKeys) {
         if (key.code == code) return key.name;
     }
@@ -103,6 +105,13 @@ std::string KeyName(int code) {
     // The keypad digits carry the same names as the main ones.
     if (code >= 96 && code <= 105) return std::string(1, static_cast<char>('0' + code - 96));
     if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
+    return std::string();
+}
+}  // namespace
+
+std::string KeyName(int code) {
+    std::string keyboard = KeyboardName(code);
+    if (!keyboard.empty()) return keyboard;
 
     // Joystick inputs (and unnamed keys) by kind alone; the controls page adds the icon.
     const int kind = code % 50;
@@ -128,6 +137,12 @@ std::string KeyName(int code) {
 }
 
 int KeyCodeOfName(const std::string& name) {
+    // Keys named in their own right come first: "Left" is the arrow key, not the code whose
+    // joystick-style name happens to read "Left".
+    if (name.empty()) return 0;
+    for (int code = 1; code <= 254; ++code) {
+        if (KeyboardName(code) == name) return code;
+    }
     for (int code = 1; code <= 254; ++code) {
         if (KeyName(code) == name) return code;
     }
@@ -179,7 +194,8 @@ bool InputHeld(int code) {
     if (kind <= 11) {
         const int axis = AxisOfKindPair[kind / 2];
         const float reading = platform::JoystickAxis(port, axis);
-        return kind % 2 == 0 ? reading < pad.rest[axis] - Margin : reading > pad.rest[axis] + Margin;
+        return kind % 2 == 0 ? reading < pad.rest[axis] - Margin
+                             : reading > pad.rest[axis] + Margin;
     }
     if (kind == 20 || kind == 23 || kind == 25 || kind == 28) {
         return pad.hasHat && HatHolds(kind, platform::JoystickHat(port));
