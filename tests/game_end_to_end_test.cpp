@@ -25,13 +25,15 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
-// Pixels in the box bright enough to be a sprite: the background stays near black.
+// Pixels in the box that belong to a sprite: the teal stripes behind carry no red, and the
+// neon's white-hot cores (brighter than any stripe) and warm colours do.
 int BrightPixels(const platform::Pixmap& picture, const Box& box) {
     int count = 0;
     for (int y = std::max(0, box.y0); y < std::min(picture.height, box.y1); ++y) {
         for (int x = std::max(0, box.x0); x < std::min(picture.width, box.x1); ++x) {
             const Rgb p = PixelAt(picture, x, y);
-            count += p.r + p.g + p.b > 300;
+            const int sum = p.r + p.g + p.b;
+            count += sum > 450 || (p.r > 120 && sum > 300);
         }
     }
     return count;

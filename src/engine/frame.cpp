@@ -134,6 +134,9 @@ void ResetFrameCycle() {
     FrameNumber = 0;
     Messages.clear();
     ScorePopups.clear();
+    // Room enough that a frame of play never grows these lists.
+    Messages.reserve(64);
+    ScorePopups.reserve(512);
 }
 
 int Now() { return platform::NowMs(); }

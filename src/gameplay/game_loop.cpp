@@ -31,8 +31,8 @@ constexpr int QuitEndCounter = 90;
 constexpr int PauseQuit = 99;
 constexpr int KeyF5 = 116, KeyK = 75;
 constexpr int AllLetters = 63;
-// The stripes behind a level, held there: dark teal, so the neon stays the brightest thing.
-constexpr float GameTint[3] = {0, 0.3f, 0.4f};
+// The stripes behind a level, held at the same strong teal as the title's.
+constexpr float GameTint[3] = {0, 3, 4};
 
 }  // namespace
 
