@@ -178,7 +178,9 @@ TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
     std::vector<std::string> log = Lines("Files/Debug.txt");
     EXPECT_EQ(std::count(log.begin(), log.end(), "\tCould not read PlatRaw.png"), 1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string& line) { return line.find("Could not") != std::string::npos; }),
+                            [](const std::string& line) {
+                                return line.find("Could not") != std::string::npos;
+                            }),
               1);
     EXPECT_NE(std::find(log.begin(), log.end(), "Finished Loading"), log.end());
 
