@@ -17,11 +17,6 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -39,17 +34,7 @@ class EndToEndTest : public ::testing::Test {
     }
 
     RunResult Run(const std::string& arguments, const std::string& environment = "") {
-        const std::string command = environment + " " + GLOWHOP_BINARY + " " + arguments + " 2>&1";
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, read);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return RunCommand(environment + " " + GLOWHOP_BINARY + " " + arguments + " 2>&1");
     }
 
     RunResult RunHeadless(const std::string& script, const std::string& more = "") {

@@ -17,23 +17,10 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout, then stderr when asked
-};
-
+// stdout, then stderr when asked.
 RunResult RunGame(const std::string& arguments, bool withErrors) {
-    const std::string command =
-        std::string(GLOWHOP_BINARY) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[65536];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(std::string(GLOWHOP_BINARY) + " " + arguments +
+                      (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {

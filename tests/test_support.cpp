@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -49,4 +51,16 @@ Rgb PixelAt(const platform::Pixmap& picture, int x, int y) {
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return {-1, -1, -1};
     const size_t at = (static_cast<size_t>(y) * picture.width + x) * 4;
     return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
+}
+
+RunResult RunCommand(const std::string& command) {
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[65536];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, read);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }

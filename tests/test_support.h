@@ -22,3 +22,10 @@ struct Rgb {
     int r, g, b;
 };
 Rgb PixelAt(const platform::Pixmap& picture, int x, int y);
+
+// A command line run through the shell, its output captured (add " 2>&1" for errors too).
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+RunResult RunCommand(const std::string& command);

@@ -19,11 +19,6 @@ namespace {
 // and a game asked for with --level has its first frame there too.
 constexpr int FirstTitleFrame = 444;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
 class TitleEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -46,16 +41,7 @@ class TitleEndToEndTest : public ::testing::Test {
         const std::string command = std::string(GLOWHOP_BINARY) + " --data " + root +
                                     " --headless --script " + scriptPath + " " + arguments +
                                     " 2>&1";
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, read);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return RunCommand(command);
     }
 
     platform::Pixmap Picture(const std::string& name) {
