@@ -250,18 +250,21 @@ Sound Squash() {
     return s;
 }
 
-// 20: a drip or a duck's shot: a plip, a sine that flicks up and stops.
-Sound Plip() {
-    Sound s = MakeSound(0.14f);
+// A short sine that sweeps from one pitch to another and dies away: plips and blips.
+Sound SineFlick(float length, float from, float to, float sweep, float decay, int fadeMs) {
+    Sound s = MakeSound(length);
     Oscillator sine;
     for (size_t i = 0; i < s.samples.size(); ++i) {
         const float t = Time(i);
-        const float f = ExpSweep(500, 1700, t / 0.035f);
-        s.samples[i] = sine.Next(Wave::Sine, f) * AttackDecay(t, 0.002f, 0.03f);
+        const float f = ExpSweep(from, to, t / sweep);
+        s.samples[i] = sine.Next(Wave::Sine, f) * AttackDecay(t, 0.002f, decay);
     }
-    Finish(s, -3, 1, 20);
+    Finish(s, -3, 1, fadeMs);
     return s;
 }
+
+// 20: a drip or a duck's shot: a plip, a sine that flicks up and stops.
+Sound Plip() { return SineFlick(0.14f, 500, 1700, 0.035f, 0.03f, 20); }
 
 // 22: a spring: a boing, a tone wobbling fast around a rising pitch while the wobble dies.
 Sound Boing() {
@@ -315,17 +318,7 @@ Sound Fanfare() {
 }
 
 // 27: the loading screen's soft blip.
-Sound Blip() {
-    Sound s = MakeSound(0.08f);
-    Oscillator sine;
-    for (size_t i = 0; i < s.samples.size(); ++i) {
-        const float t = Time(i);
-        const float f = ExpSweep(1400, 1000, t / 0.02f);
-        s.samples[i] = sine.Next(Wave::Sine, f) * AttackDecay(t, 0.002f, 0.018f);
-    }
-    Finish(s, -3, 1, 15);
-    return s;
-}
+Sound Blip() { return SineFlick(0.08f, 1400, 1000, 0.02f, 0.018f, 15); }
 
 // 28: a level is ready: a rising swell that opens onto a soft chord.
 Sound LevelBuilt() {
