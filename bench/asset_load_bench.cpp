@@ -38,7 +38,7 @@ void BM_LoadAllAssets(benchmark::State& state) {
         platform::SetCentreHandles(true);
         loaded = 0;
         platform::ChangeDir(files + "Common");
-        LoadFonts();
+        LoadFonts(files + "Common/");
         loaded += platform::LoadImage("icons.png", 16, 16, 64) != 0;
         loaded += platform::LoadImage("icons.png", 16, 16, 64, false) != 0;
         loaded += platform::LoadImage("logo.png") != 0;

@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 namespace {
 long long allocations = 0;

@@ -32,8 +32,7 @@ void BM_FrontEndFrameNoVideo(benchmark::State& state) {
     ResetDisplay();
     ResetFrameCycle();
     // The fonts as the game loads them, so text is measured as in a real frame.
-    platform::ChangeDir(std::string(GLOWHOP_RUN_TREE) + "/Files/Common");
-    LoadFonts();
+    LoadFonts(std::string(GLOWHOP_RUN_TREE) + "/Files/Common/");
     ResetPalette();
     SetCubePalette(PlainLevels);
     FadePalette(5000);

@@ -16,13 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "app/game_assets.h"
 #include "engine/assets.h"
+#include "engine/folders.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
-#include "engine/startup.h"
+#include "app/startup.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
@@ -77,10 +79,10 @@ void SetUpPlatform() {
     ResetPalette();
     ResetCounters();
     SetDefaultBindings();
-    platform::ChangeDir(std::string(GLOWHOP_RUN_TREE) + "/Files/Common");
-    LoadFonts();
+    platform::ChangeDir(GLOWHOP_RUN_TREE);
+    ResolveFolders();
+    InstallGameHooks();
     LoadCommonAssets();
-    platform::ChangeDir("../284");
     LoadGameAssets();
     DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = DrawBudgets[LayerParticles] = 50000;
     // Right on D (a letter key every script can name), jumping every second or so and throwing

@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "test_support.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 inline void PutLe(std::vector<uint8_t>& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));

@@ -1,4 +1,4 @@
-#include "world/cell_pass.h"
+#include "gameplay/cell_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,16 @@
 #include "gameplay/object_slots.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
+#include "app/startup.h"
 
 namespace {
 
 class CellPassTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        InstallGameHooks();
         ResetGameState();
         ResetDisplay();  // 1280 x 960
         ResetTileMap();  // MapTop 64

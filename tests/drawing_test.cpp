@@ -112,7 +112,7 @@ TEST_F(DrawingTest, MouseOverIsStrictlyInside) {
 }
 
 TEST_F(DrawingTest, TextAlignmentPutsTheRightCornerAtThePoint) {
-    FontTable[3] = platform::LoadFont(CommonFolder() + "/" + PrimaryFaceWide, 40);
+    FontTable[3] = platform::LoadFont(RunTreeCommonFolder() + "/" + PrimaryFaceWide, 40);
     ASSERT_NE(FontTable[3], 0);
     SelectFont(1, 3);
     struct Case {

@@ -23,7 +23,7 @@ class EndToEndTest : public ::testing::Test {
         root = MakeTempFolder("e2e");
         ASSERT_FALSE(root.empty());
         std::filesystem::create_directories(root + "/Files/284");
-        std::filesystem::create_directory_symlink(CommonFolder(), root + "/Files/Common");
+        std::filesystem::create_directory_symlink(RunTreeCommonFolder(), root + "/Files/Common");
     }
     void TearDown() override { RemoveTree(root); }
 

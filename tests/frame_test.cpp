@@ -4,17 +4,19 @@
 
 #include "engine/drawing.h"
 #include "engine/settings.h"
-#include "engine/startup.h"
+#include "app/startup.h"
 #include "gameplay/game_state.h"
 #include "platform/clock.h"
 #include "scores/counters.h"
 #include "test_support.h"
+#include "engine/hooks.h"
 
 namespace {
 
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetEngineHooks();
         UseHeadlessDisplay(800, 600);
         ResetFrameCycle();
         ResetSettings();
@@ -68,6 +70,7 @@ TEST_F(FrameTest, MessagesLiveForThreeSeconds) {
 }
 
 TEST_F(FrameTest, ScorePopupsAddPointsAndFade) {
+    InstallGameHooks();  // the game counts the points
     struct Case {
         int hat, points, shown;
     };

@@ -51,7 +51,7 @@ class GameEndToEndTest : public ::testing::Test {
         root = MakeTempFolder("game_e2e");
         ASSERT_FALSE(root.empty());
         std::filesystem::create_directories(root + "/Files/284");
-        std::filesystem::create_directory_symlink(CommonFolder(), root + "/Files/Common");
+        std::filesystem::create_directory_symlink(RunTreeCommonFolder(), root + "/Files/Common");
         std::filesystem::copy(RunTreeFolder() + "/Files/284", root + "/Files/284",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);

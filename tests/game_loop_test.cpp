@@ -8,7 +8,7 @@
 
 #include "engine/display.h"
 #include "engine/settings.h"
-#include "engine/startup.h"
+#include "app/startup.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "input/controls.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/palette.h"
-#include "gameplay/enemy_table.h"
+#include "world/enemy_table.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "world/level_tools.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

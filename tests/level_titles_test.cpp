@@ -7,7 +7,7 @@
 #include "gameplay/game_state.h"
 #include "world/level_builder.h"
 #include "world/level_tools.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gameplay/object_spawn.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {
@@ -150,7 +150,7 @@ TEST_F(ObjectPassTest, AnObjectCreatedAboveTheCurrentSlotTakesItsTurnInTheSamePa
     for (int s = 0; s < 10; ++s) Still(s, 300, RowY(5));
     ObjectSlots[3].Kind = 0;
     Still(10, 300, RowY(5)).Hits = -1;
-    RunObjectPass();
+    UpdateObjects();
 
     EXPECT_EQ(LiveObjectCount(), 9 + 48);
     EXPECT_GT(ObjectSlots[3].Kind, 500);
@@ -185,7 +185,7 @@ TEST_F(ObjectPassTest, CullingKeepsTheStretchAroundTheCameraAndTheBoss) {
         ObjectSlot& slot = Still(0, CameraTargetX + c.x, RowY(5));
         slot.Kind = c.state == StatePlatform ? KindLiftPiece : 3;
         slot.State = c.state;
-        RunObjectPass();
+        UpdateObjects();
         EXPECT_EQ(ObjectSlots[0].Kind != 0, c.alive);
     }
 }
@@ -217,7 +217,7 @@ TEST_F(ObjectPassTest, RidingAPlatformPieceCarriesTheRiderAsFarAsThePieceMoves) 
         PlayerScreenX = static_cast<int>(c.x - CameraX + c.dx);
         PlayerY = RowY(8) - 52 + c.dy;
         const float before = ObjectSlots[s].X;
-        RunObjectPass();
+        UpdateObjects();
         EXPECT_EQ(PlatformRiding, c.rides ? 1 : 0);
         if (!c.rides) continue;
         EXPECT_EQ(PlatformRideFloor, static_cast<int>(RowY(8) - 54));
@@ -231,7 +231,7 @@ TEST_F(ObjectPassTest, RidingAPlatformPieceCarriesTheRiderAsFarAsThePieceMoves) 
     SpawnPlatformPiece(KindSlidingPiece, 1006, RowY(8), -2.25f, 0, 10, 1000, 1512, 5);
     PlayerScreenX = 6;
     PlayerY = RowY(8) - 52;
-    RunObjectPass();
+    UpdateObjects();
     EXPECT_FLOAT_EQ(PlatformRideCarry, 0.3f * -2.25f);
 }
 
@@ -273,7 +273,7 @@ TEST_F(ObjectPassTest, PlatformPiecesTravelBetweenTheirLimits) {
                                         RowY(8) + 96, 5);
     float lowest = 1e9f, highest = -1e9f, top = 1e9f, bottom = -1e9f;
     for (int frame = 0; frame < 600; ++frame) {
-        RunObjectPass();
+        UpdateObjects();
         lowest = std::min(lowest, ObjectSlots[sliding].X);
         highest = std::max(highest, ObjectSlots[sliding].X);
         top = std::min(top, ObjectSlots[lift].Y);
@@ -306,7 +306,7 @@ TEST_F(ObjectPassTest, ShardsFadeAndDieBouncingOnFloorsOrFallingThrough) {
         float fade = 1, lowestY = 0;
         int frames = 0;
         while (ObjectSlots[0].Kind != 0 && frames < 2000) {
-            RunObjectPass();
+            UpdateObjects();
             ++frames;
             if (ObjectSlots[0].Kind == 0) break;
             EXPECT_LT(ObjectSlots[0].Fade, fade);
@@ -343,12 +343,12 @@ TEST_F(ObjectPassTest, HatNineHoldsEveryFallAtHalfAPixel) {
         ObjectSlots[s].VY = 5;
         HatId = c.hat;
         PlayerY = c.playerY;
-        RunObjectPass();
+        UpdateObjects();
         EXPECT_FLOAT_EQ(ObjectSlots[s].VY, c.expectedVY);
     }
     // Without the hat the piece drops out of the bottom of the map.
     HatId = 0;
-    for (int frame = 0; frame < 200 && ObjectSlots[0].Kind != 0; ++frame) RunObjectPass();
+    for (int frame = 0; frame < 200 && ObjectSlots[0].Kind != 0; ++frame) UpdateObjects();
     EXPECT_EQ(ObjectSlots[0].Kind, 0);
 }
 
@@ -660,7 +660,7 @@ TEST_F(ObjectPassTest, DrawingSpinsEnemiesInAndTintsOnlyTheShards) {
         slot.RangeLow = 0;
         slot.RangeHigh = 2000;
         DrawCounts[LayerSprites] = DrawCounts[LayerGlow] = 0;
-        RunObjectPass();
+        UpdateObjects();
         EXPECT_EQ(DrawCounts[LayerSprites], c.sprites);
         EXPECT_EQ(DrawCounts[LayerGlow], c.glows);
         EXPECT_EQ(ObjectSlots[0].State, c.stateAfter);
@@ -678,7 +678,7 @@ TEST_F(ObjectPassTest, DrawingSpinsEnemiesInAndTintsOnlyTheShards) {
         shard.Behaviour = 1002;
         shard.Colour = 27;
         shard.HueA = shard.HueB = hue;
-        RunObjectPass();
+        UpdateObjects();
         int r = 0, g = 0, b = 0;
         platform::GetColour(r, g, b);
         EXPECT_EQ(r == 255 && g == 100 && b == 100, hue == 0) << hue;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/draw.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "scores/counters.h"
 #include "test_support.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
+#include "app/startup.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ HeroInput Keys(bool right = false, bool jump = false, bool run = false, bool dow
 class PlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        InstallGameHooks();
         VirtualWidth = 1280;
         VirtualHeight = 960;
         ResetSettings();

@@ -1,4 +1,4 @@
-#include "frontend/screenshot.h"
+#include "engine/screenshot.h"
 
 #include <gtest/gtest.h>
 

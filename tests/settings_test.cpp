@@ -15,6 +15,8 @@
 #include "engine/debug_log.h"
 #include "input/controls.h"
 #include "platform/audio.h"
+#include "engine/folders.h"
+#include "engine/hooks.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ namespace {
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetEngineHooks();
+        Hooks.readControlsLine = ReadControlsLine;
+        Hooks.writeControlsLines = WriteControlsLines;
         char buffer[PATH_MAX];
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         startFolder = buffer;
@@ -30,6 +35,7 @@ class SettingsTest : public ::testing::Test {
         filesFolder = pattern;
         ASSERT_EQ(mkdir((filesFolder + "/284").c_str(), 0755), 0);
         ASSERT_EQ(chdir(filesFolder.c_str()), 0);
+        FilesFolder = filesFolder + "/";
         ResetSettings();
         SetDefaultBindings();
         std::copy(std::begin(Settings), std::end(Settings), defaultSettings);
@@ -41,6 +47,8 @@ class SettingsTest : public ::testing::Test {
         platform::CloseAudio();  // SelectAudioDriver may have opened a device
         ResetSettings();
         ResetControls();
+        ResetFolders();
+        ResetEngineHooks();
         ASSERT_EQ(chdir(startFolder.c_str()), 0);
         std::filesystem::remove_all(filesFolder);
     }

@@ -39,7 +39,7 @@ void RemoveTree(const std::string& path) {
 }
 
 std::string RunTreeFolder() { return GLOWHOP_RUN_TREE; }
-std::string CommonFolder() { return RunTreeFolder() + "/Files/Common"; }
+std::string RunTreeCommonFolder() { return RunTreeFolder() + "/Files/Common"; }
 
 platform::Pixmap ReadFrame() {
     platform::Pixmap picture;

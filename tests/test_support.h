@@ -14,7 +14,7 @@ std::string MakeTempFolder(const std::string& tag);
 void RemoveTree(const std::string& path);
 
 std::string RunTreeFolder();  // build/run of this build
-std::string CommonFolder();   // its Files/Common
+std::string RunTreeCommonFolder();   // its Files/Common
 
 // The frame drawn so far, read back at the display's size.
 platform::Pixmap ReadFrame();

@@ -7,7 +7,7 @@
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 platform::SoundHandle MusicSamples[MusicSampleSlots] = {};
 PitchedGroup MusicGroups[PitchedGroups];
@@ -68,7 +68,9 @@ void LoadKit(int kit, int firstSlot) {
 
 // Voice gain before the fade; the accompaniment sits at half the others.
 float VoiceVolume(int voice) {
-    const float product = static_cast<float>(Settings[SettingMusic] * Settings[SettingMaster]);
+    // 64 bits: hand-edited volumes may overflow an int's product.
+    const float product =
+        static_cast<float>(static_cast<int64_t>(Settings[SettingMusic]) * Settings[SettingMaster]);
     return voice == VoiceAccompany ? product / 100 / 200 : product / 100 / 100;
 }
 

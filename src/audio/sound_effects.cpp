@@ -1,12 +1,13 @@
 #include "audio/sound_effects.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/debug_log.h"
 #include "engine/settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 platform::SoundHandle SoundTable[SoundTableSize] = {};
 platform::ChannelHandle AudioChannels[AudioChannelCount] = {};
@@ -14,9 +15,11 @@ int SfxChannelCursor = FirstSfxChannel;
 platform::SoundHandle BadgeJingle = 0;
 
 namespace {
-// The product of the two volume settings as a gain (integer product, then divided).
+// The product of the two volume settings as a gain (integer product, then divided). Formed in
+// 64 bits: a hand-edited file may hold volumes whose product overflows an int.
 float SettingsGain(int setting) {
-    return static_cast<float>(Settings[setting] * Settings[SettingMaster]) / 100 / 100;
+    const int64_t product = static_cast<int64_t>(Settings[setting]) * Settings[SettingMaster];
+    return static_cast<float>(product) / 100 / 100;
 }
 }  // namespace
 
@@ -31,7 +34,7 @@ void ResetSoundEffects() {
     SfxChannelCursor = FirstSfxChannel;
 }
 
-void LoadSoundEffects() {
+void LoadSoundEffects(const std::string& folder) {
     LogLine("Loading Sound effects");
     if (!platform::IsHeadless() && !platform::AudioDeviceOpen()) {
         LogLine("\tNo audio device could be opened: the game runs silent");
@@ -39,19 +42,20 @@ void LoadSoundEffects() {
     for (int n = 1; n <= 200; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "%03d.wav", n);
-        if (platform::FileType(name) != platform::FileRegular) continue;
+        const std::string path = folder + name;
+        if (platform::FileType(path) != platform::FileRegular) continue;
         LogLine("\tSFX(" + std::to_string(n) + ")");
         // A reload replaces the bank; the old sounds go first so nothing is held twice.
         platform::FreeSound(SoundTable[n]);
-        SoundTable[n] = platform::LoadSound(name, 0);
+        SoundTable[n] = platform::LoadSound(path, 0);
     }
     LogLine("Sounds loaded");
     LogLine("");
 }
 
-void LoadBadgeJingle() {
+void LoadBadgeJingle(const std::string& folder) {
     platform::FreeSound(BadgeJingle);
-    BadgeJingle = platform::LoadSound("badgeget.wav", 0);
+    BadgeJingle = platform::LoadSound(folder + "badgeget.wav", 0);
 }
 
 void PlayStartupChime() {

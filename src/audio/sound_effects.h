@@ -1,6 +1,7 @@
 // The sound-effect bank, the channel table it shares with the music player, and the one
 // routine through which every effect is played.
 #pragma once
+#include <string>
 #include "platform/audio.h"
 
 constexpr int SoundTableSize = 201;  // effects 1 to 200; entry 0 stays empty
@@ -51,10 +52,11 @@ extern platform::SoundHandle BadgeJingle;
 // Empty bank, no channels, the cursor at 20 (sounds already loaded are freed).
 void ResetSoundEffects();
 
-// Loads "NNN.wav" for n = 1 to 200 from the current folder, with its log lines.
-void LoadSoundEffects();
-// Loads "badgeget.wav" from the current folder.
-void LoadBadgeJingle();
+// Loads "NNN.wav" for n = 1 to 200 from `folder` (a path ending in "/"; empty: the current
+// folder), with its log lines.
+void LoadSoundEffects(const std::string& folder = std::string());
+// Loads "badgeget.wav" from `folder`.
+void LoadBadgeJingle(const std::string& folder = std::string());
 // Cues the chime on a channel of its own and starts it at the effect volume.
 void PlayStartupChime();
 

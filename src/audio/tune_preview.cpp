@@ -6,6 +6,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "engine/identity.h"
 #include "engine/settings.h"
 #include "platform/audio.h"
 #include "platform/clock.h"

@@ -1,5 +1,8 @@
-// Every image, font and sound handle, loaded in two batches whenever the display opens.
+// The handles of the images every screen shares, and the machinery that loads images and fonts.
+// The game says what to load, and in which order, whenever the display opens.
 #pragma once
+#include <string>
+
 #include "platform/draw.h"
 
 extern platform::ImageHandle PointerIcons;
@@ -28,6 +31,11 @@ struct FontChoice {
 FontChoice FontSlotChoice(int slot, int screenWidth);
 FontChoice FontTableChoice(int family, int size, int screenWidth);
 
-void LoadFonts();
-void LoadCommonAssets();
-void LoadGameAssets();
+// Every font slot and the font table from the faces in `folder` (a path ending in "/").
+void LoadFonts(const std::string& folder);
+// An image from `folder`, whole or as cellCount cells of cellWidth x cellHeight. A missing file
+// gives an empty handle without a word; a file that is there but unreadable gets a log line.
+platform::ImageHandle LoadPicture(const std::string& folder, const char* file, int cellWidth = 0,
+                                  int cellHeight = 0, int cellCount = 0, bool filtered = true);
+// Raw sprite sheet `raw` and its glow sheet raw + 25, 100 cells of 64 x 64 each.
+void LoadSheetPair(const std::string& folder, int raw, const char* rawFile, const char* glowFile);

@@ -1,5 +1,6 @@
 #include "engine/debug_log.h"
 
+#include "engine/folders.h"
 #include "platform/files.h"
 
 namespace {
@@ -9,7 +10,7 @@ platform::TextWriter* debugLog = nullptr;
 void OpenDebugLog() {
     CloseDebugLog();
     // When the folder cannot be written the log is simply not kept.
-    debugLog = platform::CreateTextWriter("Debug.txt");
+    debugLog = platform::CreateTextWriter(FilesFolder + "Debug.txt");
 }
 
 void LogLine(const std::string& text) { platform::WriteTextLine(debugLog, text); }

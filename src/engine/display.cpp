@@ -1,8 +1,9 @@
 #include "engine/display.h"
 
-#include "engine/assets.h"
 #include "engine/debug_log.h"
+#include "engine/folders.h"
 #include "engine/frame.h"
+#include "engine/hooks.h"
 #include "engine/settings.h"
 #include "platform/files.h"
 
@@ -12,9 +13,7 @@ int ModeCount = 0;
 int ModeWidths[2500], ModeHeights[2500];
 bool GraphicsOpenedOnce = false;
 
-namespace {
-constexpr const char* CrashMarker = "crash.dat";
-}
+std::string CrashMarkerPath() { return GameDataFolder + "crash.dat"; }
 
 void ResetDisplay() {
     ScreenWidth = 800;
@@ -77,7 +76,8 @@ void ApplyDisplayMode() {
     }
 
     // A marker left behind means the last attempt died while opening with OpenGL.
-    if (platform::FileType(CrashMarker) == platform::FileRegular &&
+    const std::string crashMarker = CrashMarkerPath();
+    if (platform::FileType(crashMarker) == platform::FileRegular &&
         Settings[SettingGfxEngine] == 0) {
         Settings[SettingGfxEngine] = 1;
     }
@@ -100,7 +100,7 @@ void ApplyDisplayMode() {
     LogLine("\tResolution : " + std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) +
             "," + std::to_string(depth));
 
-    platform::CreateEmptyFile(CrashMarker);
+    platform::CreateEmptyFile(crashMarker);
 
     std::vector<std::string> failures;
     const int opened = platform::OpenDisplay(ScreenWidth, ScreenHeight, depth,
@@ -117,9 +117,8 @@ void ApplyDisplayMode() {
     if (shape == 2) LogLine("\tWidescreen mode B (10:16)!");
     platform::SetVirtualResolution(VirtualWidth, VirtualHeight);
 
-    LoadCommonAssets();
-    LoadGameAssets();
+    if (Hooks.loadAssets) Hooks.loadAssets();
 
     LogLine("-=-=-=-=-=-=-=-=-=-=-=-=-=-");
-    platform::DeleteFile(CrashMarker);
+    platform::DeleteFile(crashMarker);
 }

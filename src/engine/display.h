@@ -1,5 +1,6 @@
 // The display step: the offered modes, the physical size, the virtual canvas, the crash guard.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -19,4 +20,8 @@ void BuildModeList(const std::vector<platform::DisplayMode>& modes);
 // 1 (16:9) or 2 (16:10).
 int ChooseCanvas(int width, int height);
 
+// The marker "crash.dat" in the game data folder: there only while the display opens.
+std::string CrashMarkerPath();
+
+// Opens (or re-opens) the display and has the game load its assets (Hooks.loadAssets).
 void ApplyDisplayMode();

@@ -3,22 +3,21 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "audio/music_player.h"
 #include "engine/assets.h"
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
+#include "engine/hooks.h"
+#include "engine/screenshot.h"
 #include "engine/settings.h"
-#include "engine/startup.h"
-#include "frontend/screenshot.h"
-#include "gameplay/game_state.h"
-#include "gameplay/object_slots.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/draw.h"
 #include "platform/input.h"
-#include "scores/counters.h"
 
+int GamePhase = 0;
 int FrameStartTime = 0;
 int FrameDuration = 0;
 int FramesPerSecond = 0;
@@ -37,10 +36,12 @@ std::vector<std::pair<int, std::string>> ShotRequests;
 int FrameLimit = 0;
 
 namespace {
-constexpr int KeyTab = 9, KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
+constexpr int KeyTab = 9, KeyEscape = 27, KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
 constexpr int KeyLeftAlt = 164, KeyRightAlt = 165;
 
 void DrawScorePopups() {
+    float cameraX = 0, cameraY = 0;
+    if (Hooks.cameraPosition) Hooks.cameraPosition(cameraX, cameraY);
     SelectFontSlot(3);
     ResetDrawState();
     size_t kept = 0;
@@ -50,7 +51,7 @@ void DrawScorePopups() {
         popup.y -= 0.25f;
         SetDrawColour(static_cast<float>(popup.r), static_cast<float>(popup.g),
                       static_cast<float>(popup.b), popup.t / 120.0f);
-        DrawTextAt(static_cast<int>(popup.x - CameraX), static_cast<int>(popup.y - CameraY),
+        DrawTextAt(static_cast<int>(popup.x - cameraX), static_cast<int>(popup.y - cameraY),
                    std::to_string(popup.n), 1, 1);
         if (popup.t > 0) ScorePopups[kept++] = popup;
     }
@@ -76,7 +77,8 @@ void DrawOverlay() {
         2, 120,
         "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" + std::to_string(DrawBudgets[3]),
         0, 0);
-    DrawTextAt(2, 140, "Moving Objects : " + std::to_string(LiveObjectCount()) + "/999", 0, 0);
+    const int moving = Hooks.liveObjectCount ? Hooks.liveObjectCount() : 0;
+    DrawTextAt(2, 140, "Moving Objects : " + std::to_string(moving) + "/999", 0, 0);
     DrawTextAt(2, 170, "Hit F12 to remove this", 0, 0);
     SetDrawScale(1.5f, 1.5f);
 }
@@ -125,6 +127,7 @@ void SaveRequestedShots() {
 }  // namespace
 
 void ResetFrameCycle() {
+    GamePhase = 0;
     FrameStartTime = FrameDuration = FramesPerSecond = 0;
     OddFrame = OverlayVisible = OptionsBarOpen = 0;
     MouseX = MouseY = PrevMouseX = PrevMouseY = 0;
@@ -151,10 +154,7 @@ void PostMessage(const std::string& text, int colourCode) {
 }
 
 void AddScorePopup(int points, float x, float y, int r, int g, int b) {
-    if (HatId == 7) points *= 2;
-    Score += points;
-    LevelCounters[29] += points;
-    LifetimeCounters[161] += points;
+    if (Hooks.awardPoints) points = Hooks.awardPoints(points);
     ScorePopups.push_back(ore{points, x, y - 32, 120, r, g, b});
 }
 
@@ -182,12 +182,18 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
         CollectedLast = static_cast<long long>(mallinfo2().fordblks);
     }
 
-    // Skipped frames of slow-system mode read no keys and are never shown. The pause menu is
-    // read here too once it exists.
+    // Skipped frames of slow-system mode read no keys and are never shown.
     const bool skipped = Settings[SettingSlowSystem] == 1 && OddFrame == 1;
     if (!skipped) {
         if (platform::KeyHit(KeyF11)) TakeScreenshot();
+        if (platform::KeyDown(KeyEscape) && GamePhase == 1 && Hooks.runPauseMenu) {
+            GamePhase = 2;
+            pauseResult = Hooks.runPauseMenu();
+            GamePhase = 1;
+        }
     }
+
+    if (Hooks.runOptionsBar) Hooks.runOptionsBar();
 
     ResetDrawState();
     SetDrawScale(1.5f, 1.5f);
@@ -196,8 +202,11 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     if (platform::KeyHit(KeyF12)) OverlayVisible = 1 - OverlayVisible;
     if (OverlayVisible) DrawOverlay();
 
+    // The pointer is never rationed by the sprite budget, and it sits where the pointer is now,
+    // not where this frame's capture (below) last saw it.
     if (showPointer == 1 || OptionsBarOpen == 1) {
-        DrawBudgeted(PointerIcons, MouseX + 12, MouseY + 12, 63, LayerSprites);
+        platform::DrawImage(PointerIcons, platform::MouseXVirtual() + 12,
+                            platform::MouseYVirtual() + 12, 63);
     }
 
     PrevMouseX = MouseX;
@@ -209,7 +218,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
 
     PaceFrame();
 
-    UpdateMusic();
+    if (Hooks.updateMusic) Hooks.updateMusic();
 
     DrawMessages();
 
@@ -227,7 +236,8 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);
     if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||
         (FrameLimit > 0 && FrameNumber >= FrameLimit)) {
-        Shutdown();
+        if (Hooks.shutdown) Hooks.shutdown();
+        std::exit(0);
     }
     // The input seen by the next frame.
     platform::PollInput(FrameNumber);

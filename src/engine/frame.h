@@ -4,6 +4,10 @@
 #include <utility>
 #include <vector>
 
+// 0 front end, 1 game running, 2 pause menu open. The frame end opens the pause menu only in a
+// game.
+extern int GamePhase;
+
 extern int FrameStartTime;
 extern int FrameDuration;
 extern int FramesPerSecond;

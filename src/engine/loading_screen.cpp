@@ -1,13 +1,13 @@
 #include "engine/loading_screen.h"
 
-#include "audio/sound_effects.h"
 #include "engine/assets.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/hooks.h"
 #include "engine/palette.h"
 #include "platform/draw.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 int LoadingBarWidth(int step) { return static_cast<int>(VirtualWidth * 0.6 / 25 * step); }
 
@@ -16,7 +16,7 @@ void MaybePlayLoadingBlip() {
     const float pan = static_cast<float>(RandomRange(-0.05, 0.05));
     const float volume = static_cast<float>(RandomRange(0.3, 0.5));
     const float rate = static_cast<float>(RandomRange(0.9, 1.1));
-    PlaySfx(27, rate, volume, pan);
+    if (Hooks.playSound) Hooks.playSound(27, rate, volume, pan);
 }
 
 void DrawLoadingLogos(float alpha) {

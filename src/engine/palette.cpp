@@ -6,7 +6,7 @@
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "platform/draw.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 int Palette[400];
 float BackgroundTint[3];

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
-#include "input/controls.h"
+#include "engine/folders.h"
+#include "engine/hooks.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 
@@ -95,10 +96,7 @@ void ReadSettingsLine(const std::string& line) {
         Settings[SettingSlowSystem] = 1;
         LogLine("\tAssuming Emergency Slow System values.");
     } else if (key == "KEY") {
-        if (value.find(',') == std::string::npos) return;
-        const int index = ReadSettingNumber(Field(value, ",", 1, 0));
-        const int code = ReadSettingNumber(Field(value, ",", 2, 0));
-        if (index <= 99) KeyBindings[index] = code;
+        if (Hooks.readControlsLine) Hooks.readControlsLine(value);
     } else if (key == "MASTER") {
         Settings[SettingMaster] = ReadSettingNumber(value);
     } else if (key == "SOUND") {
@@ -162,10 +160,11 @@ int ReadSettingNumber(const std::string& text) {
 }
 
 void ReadSettings() {
-    if (platform::FileType(SettingsFileName) != platform::FileRegular) return;
+    const std::string path = FilesFolder + SettingsFileName;
+    if (platform::FileType(path) != platform::FileRegular) return;
     LogLine("\tReading Setup File");
     std::vector<std::string> lines;
-    if (!platform::ReadTextLines(SettingsFileName, lines, LongestSettingsLine)) return;
+    if (!platform::ReadTextLines(path, lines, LongestSettingsLine)) return;
     for (const std::string& line : lines) ReadSettingsLine(line);
 }
 
@@ -227,16 +226,8 @@ void WriteSettings() {
     for (const std::string& name : AudioDriverNames) lines.push_back("; AudioDriver = " + name);
     lines.push_back("");
     lines.push_back("[Controls]");
-    for (int index = 0; index <= 99; ++index) {
-        if (KeyBindings[index] > 0) {
-            lines.push_back("Key=" + std::to_string(index) + "," +
-                            std::to_string(KeyBindings[index]));
-        }
-    }
+    if (Hooks.writeControlsLines) Hooks.writeControlsLines(lines);
 
-    const std::string startFolder = platform::CurrentDir();
-    if (!platform::ChangeDir("..")) return;
     // Written whole beside the old file and renamed over it, so a crash keeps the old one.
-    platform::WriteTextFileAtomic(SettingsFileName, lines);
-    if (!platform::ChangeDir(GameDataFolderName)) platform::ChangeDir(startFolder);
+    platform::WriteTextFileAtomic(FilesFolder + SettingsFileName, lines);
 }

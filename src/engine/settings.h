@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-// The game data folder inside "Files/": the game number in three digits.
-constexpr const char* GameDataFolderName = "284/";
-
 extern int Settings[100];
 
 constexpr int SettingFullscreen = 1;  // 1 full screen, 0 window
@@ -42,11 +39,10 @@ std::string Field(const std::string& text, const std::string& separator, int n, 
 // 2147483647.
 int ReadSettingNumber(const std::string& text);
 
-// Reads "Setup.ini" in the current folder over the defaults; a missing file keeps them.
+// Reads "Setup.ini" in the "Files/" folder over the defaults; a missing file keeps them.
 void ReadSettings();
 // Chooses the audio driver (automatically unless the file named one) and selects it. Called
 // right after ReadSettings.
 void SelectAudioDriver();
-// Writes "Setup.ini" in the parent folder, from the game data folder, and returns there. Fails
-// quietly when the file cannot be written.
+// Writes "Setup.ini" in the "Files/" folder. Fails quietly when the file cannot be written.
 void WriteSettings();

@@ -12,7 +12,7 @@
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 int TargetFps = 60;
 

@@ -9,7 +9,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
-#include "engine/startup.h"
+#include "gameplay/game_state.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_pass.h"
 #include "gameplay/object_spawn.h"
@@ -17,7 +17,7 @@
 #include "platform/input.h"
 #include "scores/bit_set.h"
 #include "scores/counters.h"
-#include "world/cell_pass.h"
+#include "gameplay/cell_pass.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
 
@@ -122,7 +122,7 @@ void RunGameFrame() {
     UpdateCamera();
     DrawBackgroundStars();
     RunCellPass();
-    RunObjectPass();
+    UpdateObjects();
     PlayerStep();
 
     // Out of lives: shards where he fell, fading over the first 90 frames of the countdown.

@@ -1,5 +1,8 @@
 #include "gameplay/game_state.h"
 
+#include "scores/counters.h"
+
+int Difficulty = 0;
 int GameDifficulty = 0;
 int DifficultyRank = 1;
 int LevelNumber = 1;
@@ -99,4 +102,12 @@ void ResetGameState() {
     BossSeen = BossSeenBefore = BossActive = 0;
     BossHealthShown = 6;
     for (BackgroundStar& star : BackgroundStars) star = BackgroundStar{};
+}
+
+int AwardPoints(int points) {
+    if (HatId == 7) points *= 2;
+    Score += points;
+    LevelCounters[CountLevelScore] += points;
+    LifetimeCounters[161] += points;
+    return points;
 }

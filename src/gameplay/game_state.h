@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The difficulty the title screen has chosen: 0 Easy, 1 Medium, 2 Hard. It outlives games.
+extern int Difficulty;
+
 // The game as a whole.
 extern int GameDifficulty;  // Difficulty when the game started; every level build gets it
 extern int DifficultyRank;  // Difficulty + 1, set by the level builder
@@ -85,3 +88,7 @@ constexpr int CountApples = 2, CountSmashed = 3, CountThrown = 4, CountFlowerHit
 constexpr int CountFurthestLevel = 1, CountCompleted = 30, CountLevelScore = 29;
 
 void ResetGameState();
+
+// Points a score popup shows, as the game counts them: doubled under hat 7, then added to the
+// score and to the level's and the lifetime's point counters. Returns the points shown.
+int AwardPoints(int points);

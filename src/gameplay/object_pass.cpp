@@ -10,7 +10,7 @@
 #include "engine/palette.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_spawn.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {
@@ -341,7 +341,7 @@ void RunBehaviour(int s, const TileProbe& probe) {
     }
 }
 
-void RunObjectPass() {
+void UpdateObjects() {
     ObjectCount = 0;
     FezCount = 0;
     PlatformRiding = 0;

@@ -16,7 +16,7 @@ struct TileProbe {
 // The pass itself; the game loop runs it after the cell pass and before the player step. It also
 // tells the player step whether the hero rides a platform piece (PlatformRiding, PlatformRideFloor,
 // PlatformRideCarry).
-void RunObjectPass();
+void UpdateObjects();
 
 // Frame `frame` of raw sheet `set` at (trunc x, trunc y) on the sprite layer, untinted, at the
 // current scale and rotation. Sheets 16 to 19 do not exist and draw nothing. Leaves light blending

@@ -6,7 +6,7 @@
 #include "gameplay/object_slots.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "input/controls.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

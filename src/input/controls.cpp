@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/settings.h"
 #include "platform/input.h"
 
 int KeyBindings[101];
@@ -236,4 +237,20 @@ int CaptureInput() {
         }
     }
     return 0;
+}
+
+void ReadControlsLine(const std::string& value) {
+    if (value.find(',') == std::string::npos) return;
+    const int index = ReadSettingNumber(Field(value, ",", 1, 0));
+    const int code = ReadSettingNumber(Field(value, ",", 2, 0));
+    if (index <= 99) KeyBindings[index] = code;
+}
+
+void WriteControlsLines(std::vector<std::string>& lines) {
+    for (int index = 0; index <= 99; ++index) {
+        if (KeyBindings[index] > 0) {
+            lines.push_back("Key=" + std::to_string(index) + "," +
+                            std::to_string(KeyBindings[index]));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // 1..254 by its Windows virtual-key number, or a joystick input 250 + 50 x slot + kind.
 #pragma once
 #include <string>
+#include <vector>
 
 // Four sets of 20 controls: set k holds control n at index 20 x (k - 1) + n; 80..100 unused.
 extern int KeyBindings[101];
@@ -10,6 +11,11 @@ constexpr int BindingSetSize = 20;
 
 void ResetControls();       // start-up values: every binding 0
 void SetDefaultBindings();  // every binding 0, then the keyboard defaults of set 1
+
+// The settings file's "[Controls]" section: one "Key=INDEX,CODE" line read (its text after "="),
+// and a line for every bound control appended. A line without a comma is damage and is ignored.
+void ReadControlsLine(const std::string& value);
+void WriteControlsLines(std::vector<std::string>& lines);
 
 // The display name of an input code; joystick inputs are named by their kind alone.
 std::string KeyName(int code);

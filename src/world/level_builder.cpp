@@ -7,12 +7,12 @@
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/palette.h"
-#include "gameplay/enemy_table.h"
+#include "world/enemy_table.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "scores/counters.h"
 #include "world/level_titles.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 int LevelLength = 0;

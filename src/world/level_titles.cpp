@@ -1,8 +1,8 @@
 #include "world/level_titles.h"
 
-#include "gameplay/enemy_table.h"
+#include "world/enemy_table.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 namespace {
 

@@ -1,15 +1,12 @@
-// The spine of the program: start-up, the front-end loop, shutdown.
+// The spine of the program: start-up, the front-end loop, the hand-off into a game, shutdown.
 #pragma once
 #include <string>
 
-constexpr int WeekNumber = 284;
-constexpr const char* GameName = "Glowhop";
-constexpr const char* GameSubtitle = "Hats of the Four Worlds";
+#include "engine/identity.h"
+
 
 extern std::string WindowTitle;
-extern int GamePhase;     // 0 front end, 1 game running, 2 pause menu open
 extern bool EscapeLatch;  // set when a game returns; Escape cannot quit until released
-extern int Difficulty;    // 0 Easy, 1 Medium, 2 Hard
 
 // A game the command line asked for (--level D L): started at once after loading, before the
 // first title frame. Level 0 means none. Set before StartUp and left alone by its resets.
@@ -17,6 +14,10 @@ extern int CommandLineDifficulty;
 extern int CommandLineLevel;
 
 void ResetStartUpState();
+
+// Hands the engine the game's procedures it calls (the asset lists, the music step, points and
+// camera for the popups, the controls lines of the settings file, shutdown).
+void InstallGameHooks();
 
 [[noreturn]] void StartUp();
 [[noreturn]] void Shutdown();

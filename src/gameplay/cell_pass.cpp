@@ -1,4 +1,4 @@
-#include "world/cell_pass.h"
+#include "gameplay/cell_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "gameplay/object_spawn.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "world/random_source.h"
+#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 int FrameTick320 = 0;

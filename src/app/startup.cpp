@@ -1,14 +1,17 @@
-#include "engine/startup.h"
+#include "app/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/game_assets.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
+#include "engine/folders.h"
 #include "engine/frame.h"
+#include "engine/hooks.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
 #include "frontend/title_screen.h"
@@ -23,19 +26,36 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "scores/counters.h"
-#include "world/random_source.h"
 
 std::string WindowTitle;
-int GamePhase = 0;
 bool EscapeLatch = false;
-int Difficulty = 0;
 int CommandLineDifficulty = 0;
 int CommandLineLevel = 0;
 
 namespace {
 constexpr int KeyEscape = 27;
 constexpr int StartUpMinimumMs = 2500;
+
+void CameraPosition(float& x, float& y) {
+    x = CameraX;
+    y = CameraY;
+}
+
+void ShutdownHook() { Shutdown(); }
 }  // namespace
+
+void InstallGameHooks() {
+    ResetEngineHooks();
+    Hooks.loadAssets = LoadAllAssets;
+    Hooks.updateMusic = UpdateMusic;
+    Hooks.awardPoints = AwardPoints;
+    Hooks.cameraPosition = CameraPosition;
+    Hooks.liveObjectCount = LiveObjectCount;
+    Hooks.playSound = PlaySfx;
+    Hooks.readControlsLine = ReadControlsLine;
+    Hooks.writeControlsLines = WriteControlsLines;
+    Hooks.shutdown = ShutdownHook;
+}
 
 void ResetStartUpState() {
     WindowTitle = "#" + std::to_string(WeekNumber) + " : " + GameName + " " + GameSubtitle;
@@ -81,6 +101,9 @@ void StartUp() {
     ResetGameState();
     ResetObjectSlots();
     ResetCounters();
+    InstallGameHooks();
+    // Every file is opened by these paths from here on, whatever folder is current.
+    ResolveFolders();
     platform::SetWindowTitle(WindowTitle);
 
     // 3, 4
@@ -94,7 +117,7 @@ void StartUp() {
     SetDefaultBindings();
 
     // 8, 9
-    platform::ChangeDir("Files/");
+    platform::ChangeDir(FilesFolder);
     OpenDebugLog();
     LogLine("Quillan's Brisko Engine");
     LogLine("----------------------------");
@@ -117,7 +140,7 @@ void StartUp() {
     LogLine("");
 
     // 11, 12
-    platform::ChangeDir(GameDataFolderName);
+    platform::ChangeDir(GameDataFolder);
     const int displayStepStart = Now();
     ApplyDisplayMode();
     if (!platform::DisplayIsOpen()) {
@@ -164,7 +187,7 @@ void StartUp() {
 
 void Shutdown() {
     // An orderly exit during loading is no crash: the marker must not switch drivers next time.
-    platform::DeleteFile("crash.dat");
+    platform::DeleteFile(CrashMarkerPath());
     platform::ShowPointer(true);
     WriteSettings();
     LogLine("Closing Up");

@@ -5,7 +5,7 @@
 
 #include "audio/tune_preview.h"
 #include "engine/frame.h"
-#include "engine/startup.h"
+#include "app/startup.h"
 #include "input/controls.h"
 #include "platform/files.h"
 #include "platform/input.h"

@@ -1,13 +1,14 @@
-#include "frontend/screenshot.h"
+#include "engine/screenshot.h"
 
 #include <cstring>
 
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
+#include "engine/folders.h"
 #include "engine/frame.h"
 #include "engine/settings.h"
-#include "engine/startup.h"
+#include "engine/identity.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -27,7 +28,7 @@ std::string ScreenshotName(const std::string& dateText, const std::string& timeT
 void TakeScreenshot() {
     LogLine("");
     LogLine("\tScreenshot");
-    platform::ChangeDir("..");
+    // Screenshots go beside the game data folder, in "Files/".
     LogLine("\tGrabbing Screenshot");
     platform::Pixmap picture;
     const bool grabbed = platform::ReadBackBuffer(picture);
@@ -42,9 +43,8 @@ void TakeScreenshot() {
 
     const std::string name = ScreenshotName(platform::DateText(), platform::TimeText());
     LogLine("\tSaving Screenshot : " + name);
-    const bool saved = grabbed && platform::SavePng(picture, name, 9);
+    const bool saved = grabbed && platform::SavePng(picture, FilesFolder + name, 9);
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
     LogLine("");
-    platform::ChangeDir(GameDataFolderName);
     PostMessage("Saved Screenshot", 1);
 }

@@ -1,4 +1,4 @@
-#include "gameplay/enemy_table.h"
+#include "world/enemy_table.h"
 
 const char* EnemyName(int kind) {
     if (kind < 1 || kind > EnemyKindCount) return "";

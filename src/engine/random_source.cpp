@@ -1,4 +1,4 @@
-#include "world/random_source.h"
+#include "engine/random_source.h"
 
 namespace {
 

@@ -1,0 +1,91 @@
+#include "app/game_assets.h"
+
+#include "audio/music_player.h"
+#include "audio/sound_effects.h"
+#include "engine/assets.h"
+#include "engine/debug_log.h"
+#include "engine/display.h"
+#include "engine/drawing.h"
+#include "engine/folders.h"
+#include "engine/frame.h"
+#include "engine/loading_screen.h"
+#include "engine/palette.h"
+#include "frontend/engine_test.h"
+#include "platform/display.h"
+#include "platform/files.h"
+
+void LoadCommonAssets() {
+    platform::SetCentreHandles(true);
+    LogLine("");
+    LogLine("Loading : Common Objects");
+    LogLine("");
+    LogLine("Switching to Default Folder");
+    LogLine("");
+    const std::string& common = CommonFolder;
+
+    LogLine("\tDefault Fonts");
+    LoadFonts(common);
+
+    LogLine("\tDefault Icons");
+    PointerIcons = LoadPicture(common, "icons.png", 16, 16, 64, true);
+    OptionIcons = LoadPicture(common, "icons.png", 16, 16, 64, false);
+
+    LogLine("\tLogos");
+    LoadingLogo = LoadPicture(common, "logo.png");
+    HubLogo = LoadPicture(common, "Hubnet.png");
+
+    LogLine("\tBadgeGet");
+    LoadBadgeJingle(common);
+
+    if (!GraphicsOpenedOnce) {
+        BeginFrame(1);
+        DrawBackground();
+        PlayStartupChime();
+        platform::PresentFrame();
+        GraphicsOpenedOnce = true;
+    }
+
+    LogLine("");
+    LogLine("Switching to Game Folder");
+    // The music reads its scripts and samples by name from here on.
+    if (!GameDataFolder.empty()) platform::ChangeDir(GameDataFolder);
+    LogLine("");
+    LoadSoundEffects(GameDataFolder);
+    LogLine("");
+}
+
+void LoadGameAssets() {
+    const std::string& game = GameDataFolder;
+    LoadSheetPair(game, 1, "PlatRaw.png", "PlatGlow.png");
+    RunEngineTest(60, 0);
+    LoadMusicFiles();
+    TitleLogo = LoadPicture(game, "logo.png");
+    LoadingFrame(1);
+    LoadingFrame(2);
+    StarSheet = LoadPicture(game, "stars_32.png", 32, 32, 100);
+    ArcSheet = LoadPicture(game, "arc.png", 128, 128, 100);
+    LoadSheetPair(game, 2, "PickupRaw.png", "PickupGlow.png");
+    const char* const tiles[6][2] = {
+        {"BG01Raw.png", "BG01Glow.png"}, {"BG02Raw.png", "BG02Glow.png"},
+        {"BG03Raw.png", "BG03Glow.png"}, {"BG04Raw.png", "BG04Glow.png"},
+        {"BG05Raw.png", "BG05Glow.png"}, {"BG06Raw.png", "BG06Glow.png"}};
+    for (int i = 0; i < 6; ++i) {
+        LoadingFrame(i + 3);
+        LoadSheetPair(game, 3 + i, tiles[i][0], tiles[i][1]);
+    }
+    LoadingFrame(10);
+    LoadSheetPair(game, 9, "BG07Raw.png", "BG07Glow.png");
+    LoadingFrame(11);
+    LoadingFrame(12);
+    LoadSheetPair(game, 12, "BG10Raw.png", "BG10Glow.png");
+    LoadingFrame(15);
+    LoadSheetPair(game, 15, "NME01Raw.png", "NME01Glow.png");
+    LoadingFrame(24);
+    LoadSheetPair(game, FontSheetRaw, "FontRaw.png", "FontGlow.png");
+    LoadingFrame(25);
+}
+
+void LoadAllAssets() {
+    LoadCommonAssets();
+    LoadGameAssets();
+}

@@ -1,0 +1,5 @@
+#include "engine/hooks.h"
+
+EngineHooks Hooks;
+
+void ResetEngineHooks() { Hooks = EngineHooks{}; }
