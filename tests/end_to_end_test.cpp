@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +177,75 @@ TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     log = Lines("Files/Debug.txt");
     EXPECT_EQ(log.back(), "Play again, soon!!");
+}
+
+// Every path under `top` (symbolic links not followed), relative to it, but those under `skip`.
+std::set<std::string> PathsUnder(const std::string& top, const std::string& skip) {
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        const std::string path = entry.path().string();
+        if (path.compare(0, skip.size(), skip) != 0) paths.insert(path.substr(top.size()));
+    }
+    return paths;
+}
+
+bool AnyCrashMarker(const std::string& top) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        if (entry.path().filename() == "crash.dat") return true;
+    }
+    return false;
+}
+
+// The start folder sits one level down in the test's folder, so a write that climbs out of it
+// lands where the test sees it.
+TEST_F(EndToEndTest, BrokenFolderTreesKeepEveryFileInsideTheStartFolder) {
+    const struct {
+        const char* what;
+        bool files, common, game;
+        const char* filesFolder;  // where the settings and the log belong, under the start folder
+        bool effects;             // the numbered effects load
+    } cases[] = {
+        {"all present", true, true, true, "/Files", true},
+        {"no Common/", true, false, true, "/Files", true},
+        {"no 284/", true, true, false, "/Files", false},
+        {"no Files/", false, false, false, "", false},
+    };
+    const std::string gameSource = RunTreeFolder() + "/Files/284";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string start = root + "/start";
+        std::filesystem::remove_all(start);
+        std::filesystem::create_directory(start);
+        if (c.files) std::filesystem::create_directory(start + "/Files");
+        if (c.common) {
+            std::filesystem::create_directory_symlink(RunTreeCommonFolder(), start + "/Files/Common");
+        }
+        if (c.game) {
+            // The game's files one by one, so that what the run writes stays in this tree.
+            std::filesystem::create_directory(start + "/Files/284");
+            for (const auto& entry : std::filesystem::directory_iterator(gameSource)) {
+                std::filesystem::create_symlink(entry.path(),
+                                                start + "/Files/284/" +
+                                                    entry.path().filename().string());
+            }
+        }
+        const std::string script = WriteScript("");
+        const std::set<std::string> outside = PathsUnder(root, start);
+
+        const RunResult run = Run("--data " + start + " --headless --no-video --script " + script +
+                                  " --frames 460");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        EXPECT_EQ(PathsUnder(root, start), outside);
+        EXPECT_FALSE(AnyCrashMarker(root));
+        const std::string files = start + c.filesFolder;
+        EXPECT_EQ(platform::FileType(files + "/Setup.ini"), platform::FileRegular);
+        std::vector<std::string> log;
+        ASSERT_TRUE(platform::ReadTextLines(files + "/Debug.txt", log));
+        EXPECT_EQ(log.back(), "Play again, soon!!");
+        EXPECT_EQ(std::find(log.begin(), log.end(), "\tSFX(1)") != log.end(), c.effects);
+        EXPECT_EQ(std::find(log.begin(), log.end(), "\tUsing OpenGL Driver") != log.end(), true);
+    }
 }
 
 TEST_F(EndToEndTest, UnwritableFilesFolderDoesNotStopTheGame) {

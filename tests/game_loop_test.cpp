@@ -18,6 +18,7 @@
 #include "scores/counters.h"
 #include "test_support.h"
 #include "world/level_builder.h"
+#include "world/level_tools.h"
 #include "world/tile_map.h"
 
 namespace {
@@ -100,6 +101,53 @@ TEST_F(GameLoopTest, StartingAtAnyLevelIsAFreshGame) {
         EXPECT_EQ(LevelIntroTimer, 120);
         EXPECT_EQ(PlayerX, 96);
         EXPECT_EQ(PlayerY, MapTop + 768);
+    }
+}
+
+TEST_F(GameLoopTest, EveryLevelStartsFromTheBuildWithNothingLeftOfTheLastOne) {
+    Difficulty = 2;
+    StartGame(2);
+    struct Case {
+        int difficulty, level;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 3}, Case{2, 4}}) {
+        SCOPED_TRACE(c.level);
+        // Leftovers of the level before.
+        HatId = 3;
+        HatTimer = 400;
+        HeldWeapon = 2;
+        SafeTimer = 50;
+        BossSeen = BossActive = 1;
+        CameraX = CameraTargetX = 5000;
+        PlayerX = 7000;
+        LevelEndTimer = 30;
+        LevelCounters[4] = 12;
+        ObjectSlots[17].Kind = 5;
+        GameDifficulty = c.difficulty;
+        LevelNumber = c.level;
+        StartLevel();
+        EXPECT_EQ(DifficultyRank, c.difficulty + 1);
+        EXPECT_EQ(HatId, 0);
+        EXPECT_EQ(HatTimer, 0);
+        EXPECT_EQ(HeldWeapon, 0);
+        EXPECT_EQ(SafeTimer, 0);
+        EXPECT_EQ(BossSeen + BossActive, 0);
+        EXPECT_EQ(LevelEndTimer, 0);
+        EXPECT_EQ(LevelCounters[4], 0);
+        EXPECT_EQ(LiveObjectCount(), 0);
+        EXPECT_EQ(CameraX, 0);
+        EXPECT_EQ(CameraTargetX, 0);
+        EXPECT_EQ(LevelIntroTimer, 120);
+        // The banner, the stars and the hero's start are the build's.
+        ResetForLevelBuild();
+        const LevelStart built = BuildLevel(c.difficulty, c.level);
+        EXPECT_EQ(BannerName, "World " + std::to_string(c.level) + "/4");
+        EXPECT_EQ(BannerText, built.title);
+        EXPECT_EQ(BannerTimer, 180);
+        EXPECT_EQ(PlayerX, built.heroX);
+        EXPECT_EQ(PlayerY, built.heroY);
+        EXPECT_EQ(BackgroundStars[49].x, built.stars[49].x);
+        EXPECT_EQ(BackgroundStars[0].red, built.stars[0].red);
     }
 }
 

@@ -12,8 +12,6 @@
 
 #include "engine/palette.h"
 #include "world/enemy_table.h"
-#include "gameplay/game_state.h"
-#include "gameplay/object_slots.h"
 #include "world/level_tools.h"
 #include "engine/random_source.h"
 #include "world/tile_map.h"
@@ -40,33 +38,32 @@ std::string Name(const LevelId& id) {
 struct BuildResult {
     std::vector<int> tiles, colours;
     std::vector<int> roster, palette, stars;
-    std::string title, banner;
+    std::string title;
     int length, boss, state, seed, tempo, drip, water, colour, shade;
     float playerX, playerY;
 
     bool operator==(const BuildResult& o) const {
         return tiles == o.tiles && colours == o.colours && roster == o.roster &&
-               palette == o.palette && stars == o.stars && title == o.title && banner == o.banner &&
+               palette == o.palette && stars == o.stars && title == o.title &&
                length == o.length && boss == o.boss && state == o.state && seed == o.seed &&
                tempo == o.tempo && drip == o.drip && water == o.water && colour == o.colour &&
                shade == o.shade && playerX == o.playerX && playerY == o.playerY;
     }
 };
 
-BuildResult Capture() {
+BuildResult Capture(const LevelStart& start) {
     BuildResult r;
     r.tiles.assign(MapTiles, MapTiles + MapCells);
     r.colours.assign(MapColours, MapColours + MapCells);
     r.roster.assign(EnemyRoster, EnemyRoster + RosterSize + 1);
     r.palette.assign(Palette, Palette + 400);
-    for (const BackgroundStar& star : BackgroundStars) {
+    for (const BackgroundStar& star : start.stars) {
         for (float value : {star.x, star.y, star.speed, star.angle}) {
             r.stars.push_back(static_cast<int>(value * 1000));
         }
         r.stars.insert(r.stars.end(), {star.red, star.green, star.blue});
     }
-    r.title = BannerText;
-    r.banner = BannerName;
+    r.title = start.title;
     r.length = LevelLength;
     r.boss = BossTriggerColumn;
     r.state = RandomState;
@@ -76,8 +73,8 @@ BuildResult Capture() {
     r.water = WaterLevel;
     r.colour = LevelColour;
     r.shade = LevelShade;
-    r.playerX = PlayerX;
-    r.playerY = PlayerY;
+    r.playerX = start.heroX;
+    r.playerY = start.heroY;
     return r;
 }
 
@@ -139,15 +136,13 @@ TEST_F(LevelBuilderTest, MusicAndLengthComeFromTheFirstDrawsAfterTheSeed) {
     }
 }
 
-TEST_F(LevelBuilderTest, EveryLevelHasItsBossTriggerRosterBannerAndStart) {
+TEST_F(LevelBuilderTest, EveryLevelHasItsBossTriggerRosterTitleAndStart) {
     for (const LevelId& id : AllLevels()) {
         SCOPED_TRACE(Name(id));
-        ObjectSlots[17].Kind = 5;
-        BuildLevel(id.difficulty, id.level);
+        const LevelStart start = BuildLevel(id.difficulty, id.level);
         const int length = LevelLength;
         EXPECT_GE(length, 120);
         EXPECT_LE(length, 950);
-        EXPECT_EQ(DifficultyRank, id.difficulty + 1);
 
         // Exactly one boss trigger, the twentieth enemy, near the end of the level.
         int bosses = 0;
@@ -173,14 +168,9 @@ TEST_F(LevelBuilderTest, EveryLevelHasItsBossTriggerRosterBannerAndStart) {
         }
         EXPECT_EQ(EnemyRoster[6], 14);
 
-        EXPECT_EQ(BannerName, "World " + std::to_string(id.level) + "/4");
-        EXPECT_FALSE(BannerText.empty());
-        EXPECT_EQ(BannerTimer, 180);
-        EXPECT_EQ(PlayerX, 96);
-        EXPECT_EQ(PlayerY, MapTop + 768);
-        EXPECT_EQ(CameraX, 0);
-        EXPECT_EQ(LevelIntroTimer, 120);
-        EXPECT_EQ(LiveObjectCount(), 0);
+        EXPECT_FALSE(start.title.empty());
+        EXPECT_EQ(start.heroX, 96);
+        EXPECT_EQ(start.heroY, MapTop + 768);
         // The palette reached its targets in one step.
         for (int i = 0; i <= 80; ++i) EXPECT_EQ(Palette[i], Palette[PaletteTargets + i]);
 
@@ -259,22 +249,19 @@ TEST_F(LevelBuilderTest, PickEnemyKindWidensTheRosterTowardTheEnd) {
 TEST_F(LevelBuilderTest, RebuildingGivesTheSameLevelWhateverRanBetween) {
     for (const LevelId& id : AllLevels()) {
         SCOPED_TRACE(Name(id));
-        BuildLevel(id.difficulty, id.level);
-        const BuildResult first = Capture();
+        const BuildResult first = Capture(BuildLevel(id.difficulty, id.level));
 
-        // Play goes on: draws, another level, a held Down and a hat, a changed grid.
+        // Play goes on: draws, another level, a held Down with the drop hat, a changed grid.
         for (int i = 0; i < 1234; ++i) RandomInt(0, 99);
         BuildLevel((id.difficulty + 1) % 3, id.level % 4 + 1);
         DownHeld = true;
-        HatId = 3;
+        DropHatWorn = true;
         MapTiles[MapIndex(3, 3)] = 17;
         MapTiles[MapIndex(24, 999)] = 5;
         for (int i = 0; i < 77; ++i) RandomRange(0, 1);
 
-        BuildLevel(id.difficulty, id.level);
-        EXPECT_TRUE(Capture() == first);
-        EXPECT_EQ(HatId, 0);
-        DownHeld = false;
+        EXPECT_TRUE(Capture(BuildLevel(id.difficulty, id.level)) == first);
+        DownHeld = DropHatWorn = false;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "gameplay/game_state.h"
 #include "world/level_builder.h"
 #include "world/level_tools.h"
 #include "engine/random_source.h"
@@ -32,8 +31,7 @@ TEST_F(LevelTitlesTest, LevelsGetTheirTitles) {
     for (const auto& c : cases) {
         ChooseRoster(c.difficulty, c.level, c.difficulty + 1);
         EXPECT_EQ(LevelTitle(c.difficulty, c.level), c.title);
-        BuildLevel(c.difficulty, c.level);
-        EXPECT_EQ(BannerText, c.title);
+        EXPECT_EQ(BuildLevel(c.difficulty, c.level).title, c.title);
     }
 }
 

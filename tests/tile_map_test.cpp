@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/display.h"
-#include "gameplay/game_state.h"
 
 namespace {
 
@@ -35,11 +34,10 @@ const CodeRow* RowOf(int code) {
 class TileMapTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGameState();
         ResetDisplay();
         ResetTileMap();
     }
-    void TearDown() override { ResetGameState(); }
+    void TearDown() override { ResetTileMap(); }
 };
 
 TEST_F(TileMapTest, CellQuestionsFollowTheCodeTableForEveryCode) {
@@ -50,7 +48,7 @@ TEST_F(TileMapTest, CellQuestionsFollowTheCodeTableForEveryCode) {
         SCOPED_TRACE(code);
 
         DownHeld = false;
-        HatId = 0;
+        DropHatWorn = false;
         EXPECT_EQ(FloorClass(code, 0), expected.floorForObjects);
         EXPECT_EQ(FloorClass(code, 1), expected.floorForPlayer);
         EXPECT_EQ(IsWall(code, 0), expected.wall);
@@ -62,8 +60,8 @@ TEST_F(TileMapTest, CellQuestionsFollowTheCodeTableForEveryCode) {
         EXPECT_EQ(FloorClass(code, 1), expected.floorHoldingDown);
         EXPECT_EQ(FloorClass(code, 0), expected.floorForObjects);
 
-        // Hat 3 with Down drops the hero through everything; without Down it does nothing.
-        HatId = 3;
+        // The drop hat with Down drops the hero through everything; without Down it does nothing.
+        DropHatWorn = true;
         EXPECT_EQ(FloorClass(code, 1), 0);
         EXPECT_EQ(FloorClass(code, 0), expected.floorForObjects);
         DownHeld = false;

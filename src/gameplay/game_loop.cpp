@@ -10,8 +10,8 @@
 #include "engine/frame.h"
 #include "engine/palette.h"
 #include "gameplay/game_state.h"
-#include "gameplay/game_state.h"
 #include "gameplay/object_pass.h"
+#include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
 #include "gameplay/player.h"
 #include "platform/input.h"
@@ -54,8 +54,45 @@ void StartGame(int firstLevel) {
     // Starting further in counts the levels before it as completed, as a game that got here.
     GameCounters[CountFurthestLevel] = LevelNumber - 1;
     GameDifficulty = Difficulty;
-    BuildLevel(GameDifficulty, LevelNumber);
+    StartLevel();
     LetterBits = 0;
+}
+
+void StartLevel() {
+    // What a level begins with, whatever the last one left.
+    AliveAllLevel = 1;
+    GameEndState = 0;
+    DeathX = DeathY = 0;
+    BossSeen = BossSeenBefore = BossActive = 0;
+    BossHealthShown = 6;
+    BigMessageTimer = 0;
+    HatId = 0;
+    HatTimer = 0;
+    HeldWeapon = 0;
+    DifficultyRank = GameDifficulty + 1;
+    for (ObjectSlot& slot : ObjectSlots) slot.Kind = 0;
+
+    const LevelStart start = BuildLevel(GameDifficulty, LevelNumber);
+
+    BannerText = start.title;
+    BannerName = "World " + std::to_string(LevelNumber) + "/4";
+    BannerTimer = 180;
+    std::copy(std::begin(start.stars), std::end(start.stars), std::begin(BackgroundStars));
+    // The hero at the start, the camera at the left edge.
+    PlayerX = start.heroX;
+    PlayerY = start.heroY;
+    PlayerFacing = 1;
+    TopSpeed = 12;
+    GroundFrames = 5;
+    JumpPhase = 0;
+    CameraX = CameraTargetX = 0;
+    PopupColour[0] = 100;
+    PopupColour[1] = PopupColour[2] = 255;
+    SafeTimer = 0;
+    HeldWeapon = 0;
+    LevelIntroTimer = 120;
+    LevelEndTimer = 0;
+    for (int i = 1; i <= 30; ++i) LevelCounters[i] = 0;
 }
 
 void UpdateCamera() {

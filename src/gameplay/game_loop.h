@@ -10,6 +10,9 @@ void PlayGame(int firstLevel);
 // The parts of PlayGame, open to tests and benchmarks.
 // A fresh game (lives, score, counters) at `firstLevel` (1..4), whose level is built.
 void StartGame(int firstLevel);
+// Level `LevelNumber` of `GameDifficulty` begins: the level's state reset, the object table
+// cleared, the map built, the banner, the stars, the hero and the camera at the start.
+void StartLevel();
 // Everything of a game frame before EndFrame: background, camera, stars, the passes, the
 // player step, the level-end test, the palette and the clocks.
 void RunGameFrame();

@@ -51,7 +51,6 @@ int FallCount = 0;
 int PlatformRiding = 0;
 int PlatformRideFloor = 0;
 float PlatformRideCarry = 0;
-bool DownHeld = false;
 int BossSeen = 0, BossSeenBefore = 0, BossActive = 0, BossHealthShown = 6;
 BackgroundStar BackgroundStars[BackgroundStarCount];
 
@@ -98,7 +97,6 @@ void ResetGameState() {
     FallCount = 0;
     PlatformRiding = PlatformRideFloor = 0;
     PlatformRideCarry = 0;
-    DownHeld = false;
     BossSeen = BossSeenBefore = BossActive = 0;
     BossHealthShown = 6;
     for (BackgroundStar& star : BackgroundStars) star = BackgroundStar{};

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "world/level_builder.h"
+
 // The difficulty the title screen has chosen: 0 Easy, 1 Medium, 2 Hard. It outlives games.
 extern int Difficulty;
 
@@ -67,18 +69,10 @@ extern int PlatformRiding;
 extern int PlatformRideFloor;
 extern float PlatformRideCarry;
 
-// Held for the Down control (8) during the player step; the cell questions read it.
-extern bool DownHeld;
-
 // The boss flags and the boss bar's shown health, reset by every level build.
 extern int BossSeen, BossSeenBefore, BossActive, BossHealthShown;
 
-// The drifting star field behind a level, filled by the level builder.
-struct BackgroundStar {
-    float x, y, speed, angle;
-    int red, green, blue;
-};
-constexpr int BackgroundStarCount = 50;
+// The drifting star field behind a level, as the level builder made it.
 extern BackgroundStar BackgroundStars[BackgroundStarCount];
 
 // GameCounters and LevelCounters entries that play adds to (CountEvent, scores/counters.h).

@@ -45,7 +45,7 @@ constexpr int SafeFrames = 300;
 constexpr float DropInY = -100;  // dropping in again from the top of the screen
 constexpr float OffScreenY = -200;
 
-constexpr int HatAirJump = 2, HatSafety = 8, HatFloaty = 9;
+constexpr int HatAirJump = 2, HatDropThrough = 3, HatSafety = 8, HatFloaty = 9;
 constexpr int HatTimerFrozen = 1600;  // a timer this high does not run down
 constexpr int HatWeaponCost = 60;
 
@@ -175,7 +175,9 @@ void PlayerStep() {
 }
 
 void MoveHero(const HeroInput& input) {
+    // What the floor questions below ask of the hero.
     DownHeld = input.Down;
+    DropHatWorn = HatId == HatDropThrough;
     const bool jumpHeld = input.Button2 || input.Up;
     const bool playing = LevelIntroTimer < 1 && LevelEndTimer == 0;
     if (HatId == HatSafety) SafeTimer = SafeFrames;

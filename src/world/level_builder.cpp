@@ -7,12 +7,9 @@
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/palette.h"
-#include "world/enemy_table.h"
-#include "gameplay/game_state.h"
-#include "gameplay/object_slots.h"
-#include "scores/counters.h"
-#include "world/level_titles.h"
 #include "engine/random_source.h"
+#include "world/enemy_table.h"
+#include "world/level_titles.h"
 #include "world/tile_map.h"
 
 int LevelLength = 0;
@@ -86,17 +83,6 @@ void TintPalette(int dr, int dg, int db) {
     }
 }
 
-void ResetLevelState() {
-    AliveAllLevel = 1;
-    GameEndState = 0;
-    DeathX = DeathY = 0;
-    BossSeen = BossSeenBefore = BossActive = 0;
-    BossHealthShown = 6;
-    BigMessageTimer = 0;
-    HatId = 0;
-    HatTimer = 0;
-    HeldWeapon = 0;
-}
 
 void ChoosePalette() {
     SetCubePalette(PlainLevels);
@@ -111,8 +97,8 @@ void ChoosePalette() {
     FadePalette(500);
 }
 
-void MakeStars() {
-    for (BackgroundStar& star : BackgroundStars) {
+void MakeStars(LevelStart& start) {
+    for (BackgroundStar& star : start.stars) {
         star.x = static_cast<float>(RandomInt(-32, VirtualWidth + 32));
         star.angle = static_cast<float>(RandomInt(1, 360));
         star.y = static_cast<float>(RandomInt(0, VirtualHeight));
@@ -191,20 +177,11 @@ void PlanLevel(Builder& b) {
     b.pit = b.cycle = 0;
 }
 
-// Build - 2: the hero at the start, the camera at the left edge.
-void PlaceHero() {
+// Build - 2: the hero's start, on the ground line near the left edge.
+void PlaceHero(LevelStart& start) {
     Discard(SeedDiscards);
-    PlayerX = 96;
-    PlayerY = static_cast<float>(MapTop + 768);
-    PlayerFacing = 1;
-    TopSpeed = 12;
-    GroundFrames = 5;
-    JumpPhase = 0;
-    CameraX = CameraTargetX = 0;
-    PopupColour[0] = 100;
-    PopupColour[1] = PopupColour[2] = 255;
-    SafeTimer = 0;
-    HeldWeapon = 0;
+    start.heroX = 96;
+    start.heroY = static_cast<float>(MapTop + 768);
 }
 
 bool BlockIsClear(int c, int w, int top, int bottom) {
@@ -662,27 +639,23 @@ int PickEnemyKind(int column) {
     return EnemyRoster[RandomInt(1, n)];
 }
 
-void BuildLevel(int difficulty, int level) {
+LevelStart BuildLevel(int difficulty, int level) {
+    LevelStart start{};
     Builder b{};
     b.difficulty = difficulty;
     b.level = level;
-    DifficultyRank = difficulty + 1;
-    b.rank = DifficultyRank;
+    b.rank = difficulty + 1;
 
-    ResetLevelState();
     ChooseRoster(difficulty, level, b.rank);
-    BannerText = LevelTitle(difficulty, level);
-    BannerName = "World " + std::to_string(level) + "/4";
-    BannerTimer = 180;
+    start.title = LevelTitle(difficulty, level);
     ChoosePalette();
-    MakeStars();
-    for (ObjectSlot& slot : ObjectSlots) slot.Kind = 0;
+    MakeStars(start);
 
     MapTop = VirtualHeight / 2 - 416;
     Trace("Build - 1");
     PlanLevel(b);
     Trace("Build - 2");
-    PlaceHero();
+    PlaceHero(start);
     Trace("Build - 3");
     // Every layer starts empty, so a rebuild never sees the walls of the level before it.
     std::fill(std::begin(MapTiles), std::end(MapTiles), 0);
@@ -702,8 +675,6 @@ void BuildLevel(int difficulty, int level) {
     Trace("Build - 7");
     FinishColumns(b);
     Trace("Build - End");
-    LevelIntroTimer = 120;
-    LevelEndTimer = 0;
     PlaySfx(28, 1, 1, 0);  // the level-start sound; it draws no numbers
-    for (int i = 1; i <= 30; ++i) LevelCounters[i] = 0;
+    return start;
 }

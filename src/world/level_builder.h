@@ -1,11 +1,25 @@
 // Builds a level from the difficulty and the level number alone: the grid, the enemy roster,
-// the title banner, the palette, the star field and the start of the hero and the camera.
+// the title, the palette, the star field and the hero's start.
 // Every decision is a draw from the shared generator after re-seeding it, so the draw order
 // below is what makes a level the same on every machine.
 #pragma once
 #include <string>
 
 constexpr int RosterSize = 20;
+
+// A star drifting behind the level.
+struct BackgroundStar {
+    float x, y, speed, angle;
+    int red, green, blue;
+};
+constexpr int BackgroundStarCount = 50;
+
+// What a build hands to the game that plays it.
+struct LevelStart {
+    std::string title;  // the banner text, made from the roster
+    float heroX, heroY;  // the hero's start (a world x and a screen y)
+    BackgroundStar stars[BackgroundStarCount];
+};
 
 // Outputs of the last build.
 extern int LevelLength;                  // playable columns, 120..950
@@ -26,7 +40,7 @@ extern int LevelTempo;
 
 void ResetLevelBuilder();
 
-void BuildLevel(int difficulty, int level);
+LevelStart BuildLevel(int difficulty, int level);
 // Fills EnemyRoster for a level; also used by the score tables to show a level's enemies.
 void ChooseRoster(int difficulty, int level, int rank);
 // The kind of an enemy placed at a column: the roster widens toward the level's end.

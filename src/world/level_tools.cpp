@@ -7,9 +7,6 @@
 
 #include "engine/display.h"
 #include "engine/palette.h"
-#include "gameplay/game_state.h"
-#include "gameplay/object_slots.h"
-#include "scores/counters.h"
 #include "world/level_builder.h"
 #include "engine/random_source.h"
 #include "world/tile_map.h"
@@ -205,20 +202,17 @@ void ResetForLevelBuild() {
     ResetRandomSource();
     ResetPalette();
     ResetTileMap();
-    ResetObjectSlots();
-    ResetGameState();
-    ResetCounters();
     ResetLevelBuilder();
 }
 
 std::vector<std::string> LevelDumpLines(int difficulty, int level) {
     ResetForLevelBuild();
-    BuildLevel(difficulty, level);
+    const LevelStart start = BuildLevel(difficulty, level);
     const int state = RandomState;
     std::vector<std::string> lines;
     lines.reserve(8 + 2 * DumpRows);
     lines.push_back("level " + std::to_string(difficulty) + " " + std::to_string(level));
-    lines.push_back("title " + BannerText);
+    lines.push_back("title " + start.title);
     std::string roster = "roster";
     for (int i = 1; i <= 6; ++i) roster += " " + std::to_string(EnemyRoster[i]);
     lines.push_back(roster);
@@ -247,7 +241,7 @@ std::vector<std::string> LevelDumpLines(int difficulty, int level) {
 platform::Pixmap RenderLevelPicture(int difficulty, int level, const std::string& gameFolder,
                                     const LevelPictureOptions& options) {
     ResetForLevelBuild();
-    BuildLevel(difficulty, level);
+    const LevelStart start = BuildLevel(difficulty, level);
 
     // Every level draws its tiles from image set 3, the first tile sheet.
     Sheets sheets;
@@ -319,8 +313,8 @@ platform::Pixmap RenderLevelPicture(int difficulty, int level, const std::string
     }
 
     // The hero where the level starts him.
-    const int heroX = static_cast<int>((PlayerX + 32) * scale) - first * cell;
-    const int heroY = static_cast<int>((PlayerY - MapTop + 32) * scale);
+    const int heroX = static_cast<int>((start.heroX + 32) * scale) - first * cell;
+    const int heroY = static_cast<int>((start.heroY - MapTop + 32) * scale);
     if (!DrawFrame(canvas, sheets.heroRaw, sheets.heroGlow, 0, heroX, heroY, cell)) {
         canvas.Fill(heroX - cell / 4, heroY - cell / 2, cell / 2, cell, Solid(255, 255, 255));
     }

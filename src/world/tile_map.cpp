@@ -3,23 +3,14 @@
 #include <algorithm>
 
 #include "engine/display.h"
-#include "gameplay/game_state.h"
 
 int MapTiles[MapCells];
 int MapColours[MapCells];
 int MapPattern[MapCells];
 int MapShade[MapCells];
 int MapTop = 64;
-
-namespace {
-
-// The hat that lets the hero drop through anything while Down is held.
-constexpr int DropHat = 3;
-
-// Until the controls module exists, Down is read from the game state's flag.
-bool PlayerHoldsDown() { return DownHeld; }
-
-}  // namespace
+bool DownHeld = false;
+bool DropHatWorn = false;
 
 void ResetTileMap() {
     std::fill(std::begin(MapTiles), std::end(MapTiles), 0);
@@ -27,17 +18,18 @@ void ResetTileMap() {
     std::fill(std::begin(MapPattern), std::end(MapPattern), 0);
     std::fill(std::begin(MapShade), std::end(MapShade), 0);
     MapTop = VirtualHeight / 2 - 416;
+    DownHeld = DropHatWorn = false;
 }
 
 int FloorClass(int code, int forPlayer) {
     int result = 0;
     if (code == 1 || code == 2 || code == 11 || code == 12 || code == TilePhantomFloor) result = 1;
     if (code == 3 || code == 4 || code == 13 || code == 14) {
-        result = (forPlayer == 1 && PlayerHoldsDown()) ? 0 : 2;
+        result = (forPlayer == 1 && DownHeld) ? 0 : 2;
     }
     if ((code >= 5 && code <= 8) || (code >= 15 && code <= 18)) result = 2;
     if (code >= 21 && code <= 50) result = 1;
-    if (forPlayer == 1 && HatId == DropHat && PlayerHoldsDown()) result = 0;
+    if (forPlayer == 1 && DropHatWorn && DownHeld) result = 0;
     return result;
 }
 

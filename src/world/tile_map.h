@@ -39,7 +39,12 @@ constexpr int TileSlidingPlatform = 5000;  // + pieces (1..9)
 constexpr int TileLiftPlatform = 5010;     // + pieces (1..9)
 constexpr int TilePhantomFloor = 12345;    // a floor that exists only while a level is built
 
-void ResetTileMap();  // every layer 0, MapTop from the current canvas
+// The hero's side of the floor question (forPlayer 1), set by the player step before it asks:
+// Down held lets the ladder rungs give way, and with the drop hat worn too, every floor does.
+extern bool DownHeld;
+extern bool DropHatWorn;
+
+void ResetTileMap();  // every layer 0, MapTop from the current canvas, nothing held
 
 // 0 nothing to stand on, 1 a thin floor, 2 a solid top. With forPlayer 1 the ladder rungs give
 // way while Down is held, and everything does with hat 3 and Down.
