@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets.h"
 #include "engine/drawing.h"
 #include "engine/settings.h"
 #include "app/startup.h"
 #include "gameplay/game_state.h"
 #include "platform/clock.h"
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "platform/input.h"
 #include "scores/counters.h"
 #include "test_support.h"
 #include "engine/hooks.h"
@@ -93,6 +97,49 @@ TEST_F(FrameTest, ScorePopupsAddPointsAndFade) {
     EXPECT_FLOAT_EQ(ScorePopups[0].y, 368 - 119 * 0.25f);
     EndFrame(60, 0, 0);
     EXPECT_TRUE(ScorePopups.empty());
+}
+
+// The pointer is never rationed with the sprites, and it is drawn where the pointer is now, not
+// where the last frame end captured it.
+TEST_F(FrameTest, PointerIsDrawnOutsideTheBudgetWhereThePointerIsNow) {
+    PointerIcons = LoadPicture(RunTreeCommonFolder() + "/", "icons.png", 16, 16, 64);
+    ASSERT_NE(PointerIcons, 0);
+    const std::string folder = MakeTempFolder("pointer");
+    struct Case {
+        int x, y;
+        int budget;
+    };
+    // Pixels of the 24-pixel icon (16 at scale 1.5) lit in the box it covers when the pointer is
+    // at (x, y).
+    auto litAround = [](const platform::Pixmap& picture, int x, int y) {
+        int lit = 0;
+        for (int row = y; row < y + 24; ++row) {
+            for (int column = x; column < x + 24; ++column) {
+                const Rgb pixel = PixelAt(picture, column, row);
+                if (pixel.r + pixel.g + pixel.b > 300) ++lit;
+            }
+        }
+        return lit;
+    };
+    for (const Case& c : {Case{300, 200, 0}, Case{620, 410, 50000}}) {
+        SCOPED_TRACE(c.x);
+        DrawBudgets[LayerSprites] = c.budget;
+        const int capturedX = MouseX, capturedY = MouseY;
+        platform::MoveMouse(c.x, c.y);
+        BeginFrame(1);
+        const std::string shot = folder + "/pointer.png";
+        ShotRequests = {{FrameNumber, shot}};
+        EndFrame(60, 0, 1);
+        ShotRequests.clear();
+        EXPECT_EQ(DrawCounts[LayerSprites], 0);
+        platform::Pixmap picture;
+        ASSERT_TRUE(platform::LoadPng(shot, picture));
+        EXPECT_GT(litAround(picture, c.x, c.y), 20);
+        EXPECT_EQ(litAround(picture, capturedX, capturedY), 0);
+    }
+    platform::FreeAllGraphics();
+    PointerIcons = 0;
+    RemoveTree(folder);
 }
 
 TEST_F(FrameTest, GlowStrengthFollowsTheSetting) {
