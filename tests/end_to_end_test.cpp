@@ -196,8 +196,8 @@ bool AnyCrashMarker(const std::string& top) {
     return false;
 }
 
-// The start folder sits one level down in the test's folder, so a write that climbs out of it
-// lands where the test sees it.
+// The start folder sits three levels down in the test's folder, so a write that climbs out of it
+// (as far as three folders up) lands where the test sees it.
 TEST_F(EndToEndTest, BrokenFolderTreesKeepEveryFileInsideTheStartFolder) {
     const struct {
         const char* what;
@@ -213,9 +213,9 @@ TEST_F(EndToEndTest, BrokenFolderTreesKeepEveryFileInsideTheStartFolder) {
     const std::string gameSource = RunTreeFolder() + "/Files/284";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string start = root + "/start";
-        std::filesystem::remove_all(start);
-        std::filesystem::create_directory(start);
+        const std::string start = root + "/one/two/start";
+        std::filesystem::remove_all(root + "/one");
+        std::filesystem::create_directories(start);
         if (c.files) std::filesystem::create_directory(start + "/Files");
         if (c.common) {
             std::filesystem::create_directory_symlink(RunTreeCommonFolder(), start + "/Files/Common");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/sound_effects.h"
+#include "engine/folders.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -62,7 +63,7 @@ void LoadKit(int kit, int firstSlot) {
     for (int n = 1; n <= 8; ++n) {
         char path[40];
         std::snprintf(path, sizeof path, "music/d%d-%d.wav", kit, n);
-        ReplaceSample(firstSlot + n - 1, path);
+        ReplaceSample(firstSlot + n - 1, GameDataFolder + path);
     }
 }
 
@@ -191,9 +192,10 @@ void LoadMusicFiles() {
         for (int n = 1; n <= 8; ++n) {
             char path[40];
             std::snprintf(path, sizeof path, "music/%s%02d.wav", GroupNames[group], n);
-            ReplaceSample(GroupSlots[group] + n - 1, path);
+            const std::string sample = GameDataFolder + path;
+            ReplaceSample(GroupSlots[group] + n - 1, sample);
             // Sample numbers run without gaps: the count is the last file found.
-            if (platform::FileType(path) == platform::FileRegular) MusicGroups[group].count = n;
+            if (platform::FileType(sample) == platform::FileRegular) MusicGroups[group].count = n;
         }
     }
 }
@@ -215,7 +217,7 @@ void StartSong(const std::string& tune, int seed, int tempo) {
     for (char c : tune) {
         if (c != '/' && c != '\\' && c != ':') name += c;
     }
-    const std::string path = "music/" + name + ".ini";
+    const std::string path = GameDataFolder + "music/" + name + ".ini";
     if (name.empty() || platform::FileType(path) != platform::FileRegular ||
         !ReadMusicScript(path, SongScript)) {
         MusicPlaying = false;

@@ -49,7 +49,7 @@ extern bool LastEighth, LastChord;  // the phrase position of the latest step
 
 // Stopped, nothing loaded, every table cleared (loaded samples are freed).
 void ResetMusicPlayer();
-// The sample files of the current (game data) folder: kits 1 and 3 and the pitched groups.
+// The sample files of the game data folder's "music/": kits 1 and 3 and the pitched groups.
 void LoadMusicFiles();
 
 void StartSong(const std::string& tune, int seed, int tempo);
