@@ -26,12 +26,12 @@ void BM_LoadAllAssets(benchmark::State& state) {
     platform::SetVirtualResolution(1280, 960);
     ResetDisplay();
     const std::string files = std::string(GLOWHOP_RUN_TREE) + "/Files/";
-    const char* const sheets[] = {"PlatRaw.png",   "PlatGlow.png",   "PickupRaw.png", "PickupGlow.png",
-                                  "BG01Raw.png",   "BG01Glow.png",   "BG02Raw.png",   "BG02Glow.png",
-                                  "BG03Raw.png",   "BG03Glow.png",   "BG04Raw.png",   "BG04Glow.png",
-                                  "BG05Raw.png",   "BG05Glow.png",   "BG06Raw.png",   "BG06Glow.png",
-                                  "BG07Raw.png",   "BG07Glow.png",   "BG10Raw.png",   "BG10Glow.png",
-                                  "NME01Raw.png",  "NME01Glow.png",  "FontRaw.png",   "FontGlow.png"};
+    const char* const sheets[] = {
+        "PlatRaw.png",  "PlatGlow.png",  "PickupRaw.png", "PickupGlow.png", "BG01Raw.png",
+        "BG01Glow.png", "BG02Raw.png",   "BG02Glow.png",  "BG03Raw.png",    "BG03Glow.png",
+        "BG04Raw.png",  "BG04Glow.png",  "BG05Raw.png",   "BG05Glow.png",   "BG06Raw.png",
+        "BG06Glow.png", "BG07Raw.png",   "BG07Glow.png",  "BG10Raw.png",    "BG10Glow.png",
+        "NME01Raw.png", "NME01Glow.png", "FontRaw.png",   "FontGlow.png"};
     int loaded = 0;
     for (auto _ : state) {
         platform::FreeAllGraphics();

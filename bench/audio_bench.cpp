@@ -15,12 +15,12 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "engine/random_source.h"
 
 namespace {
 long long allocations = 0;

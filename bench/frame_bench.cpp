@@ -51,5 +51,8 @@ void BM_FrontEndFrameNoVideo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrontEndFrameNoVideo)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Repetitions(5);
+BENCHMARK(BM_FrontEndFrameNoVideo)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(10000)
+    ->Repetitions(5);
 BENCHMARK_MAIN();

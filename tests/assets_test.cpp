@@ -131,7 +131,8 @@ TEST(FontFaces, FacesAndSizesFollowTheDisplayWidth) {
 TEST(FontFaces, EveryFaceLoadsFromTheCommonFolder) {
     UseHeadlessDisplay(800, 600);
     for (const char* face : {PrimaryFaceNarrow, PrimaryFaceWide, SecondaryFace, DisplayFace}) {
-        const platform::FontHandle font = platform::LoadFont(RunTreeCommonFolder() + "/" + face, 24);
+        const platform::FontHandle font =
+            platform::LoadFont(RunTreeCommonFolder() + "/" + face, 24);
         EXPECT_NE(font, 0) << face;
         platform::SetFont(font);
         EXPECT_GT(platform::TextWidth("Glowhop"), 40) << face;

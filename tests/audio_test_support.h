@@ -13,12 +13,12 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "test_support.h"
-#include "engine/random_source.h"
 
 inline void PutLe(std::vector<uint8_t>& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));

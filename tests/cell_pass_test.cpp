@@ -4,16 +4,16 @@
 
 #include <cmath>
 
+#include "app/startup.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
-#include "app/startup.h"
 
 namespace {
 

@@ -218,22 +218,22 @@ TEST_F(EndToEndTest, BrokenFolderTreesKeepEveryFileInsideTheStartFolder) {
         std::filesystem::create_directories(start);
         if (c.files) std::filesystem::create_directory(start + "/Files");
         if (c.common) {
-            std::filesystem::create_directory_symlink(RunTreeCommonFolder(), start + "/Files/Common");
+            std::filesystem::create_directory_symlink(RunTreeCommonFolder(),
+                                                      start + "/Files/Common");
         }
         if (c.game) {
             // The game's files one by one, so that what the run writes stays in this tree.
             std::filesystem::create_directory(start + "/Files/284");
             for (const auto& entry : std::filesystem::directory_iterator(gameSource)) {
-                std::filesystem::create_symlink(entry.path(),
-                                                start + "/Files/284/" +
-                                                    entry.path().filename().string());
+                std::filesystem::create_symlink(
+                    entry.path(), start + "/Files/284/" + entry.path().filename().string());
             }
         }
         const std::string script = WriteScript("");
         const std::set<std::string> outside = PathsUnder(root, start);
 
-        const RunResult run = Run("--data " + start + " --headless --no-video --script " + script +
-                                  " --frames 460");
+        const RunResult run =
+            Run("--data " + start + " --headless --no-video --script " + script + " --frames 460");
         ASSERT_EQ(run.exitCode, 0) << run.output;
 
         EXPECT_EQ(PathsUnder(root, start), outside);

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "engine/assets.h"
 #include "engine/drawing.h"
+#include "engine/hooks.h"
 #include "engine/settings.h"
-#include "app/startup.h"
 #include "gameplay/game_state.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
@@ -13,7 +14,6 @@
 #include "platform/input.h"
 #include "scores/counters.h"
 #include "test_support.h"
-#include "engine/hooks.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/startup.h"
 #include "engine/display.h"
 #include "engine/settings.h"
-#include "app/startup.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "input/controls.h"

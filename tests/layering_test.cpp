@@ -27,8 +27,8 @@ const std::map<std::string, std::set<std::string>> AllowedIncludes = {
 };
 
 // Headers of the libraries under the platform layer.
-const char* const LibraryHeaders[] = {"SDL", "AL/", "al.h", "alc.h", "png.h", "ft2build",
-                                      "freetype", "zlib.h"};
+const char* const LibraryHeaders[] = {"SDL",   "AL/",      "al.h",     "alc.h",
+                                      "png.h", "ft2build", "freetype", "zlib.h"};
 
 struct Include {
     std::string file;  // relative to src/
@@ -102,8 +102,7 @@ std::vector<std::string> Breaches(const std::vector<Include>& includes) {
 
 TEST(Layering, IncludesOnlyLookDown) {
     std::vector<std::string> files;
-    const std::vector<Include> includes =
-        TreeIncludes(fs::path(GLOWHOP_SOURCE_DIR) / "src", files);
+    const std::vector<Include> includes = TreeIncludes(fs::path(GLOWHOP_SOURCE_DIR) / "src", files);
     // The tree has nearly a hundred files and hundreds of includes; far fewer means the walk
     // found the wrong folder and checked nothing.
     ASSERT_GT(files.size(), 50u);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/palette.h"
+#include "engine/random_source.h"
 #include "world/enemy_table.h"
 #include "world/level_tools.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {
@@ -44,10 +44,10 @@ struct BuildResult {
 
     bool operator==(const BuildResult& o) const {
         return tiles == o.tiles && colours == o.colours && roster == o.roster &&
-               palette == o.palette && stars == o.stars && title == o.title &&
-               length == o.length && boss == o.boss && state == o.state && seed == o.seed &&
-               tempo == o.tempo && drip == o.drip && water == o.water && colour == o.colour &&
-               shade == o.shade && playerX == o.playerX && playerY == o.playerY;
+               palette == o.palette && stars == o.stars && title == o.title && length == o.length &&
+               boss == o.boss && state == o.state && seed == o.seed && tempo == o.tempo &&
+               drip == o.drip && water == o.water && colour == o.colour && shade == o.shade &&
+               playerX == o.playerX && playerY == o.playerY;
     }
 };
 

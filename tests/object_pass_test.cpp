@@ -8,12 +8,12 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
+#include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "app/startup.h"
 #include "engine/display.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
@@ -13,9 +15,7 @@
 #include "scores/counters.h"
 #include "test_support.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
-#include "app/startup.h"
 
 namespace {
 

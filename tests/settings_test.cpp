@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/debug_log.h"
-#include "input/controls.h"
-#include "platform/audio.h"
 #include "engine/folders.h"
 #include "engine/hooks.h"
+#include "input/controls.h"
+#include "platform/audio.h"
 
 namespace {
 

@@ -13,8 +13,8 @@ void UseHeadlessDisplay(int width = 800, int height = 600);
 std::string MakeTempFolder(const std::string& tag);
 void RemoveTree(const std::string& path);
 
-std::string RunTreeFolder();  // build/run of this build
-std::string RunTreeCommonFolder();   // its Files/Common
+std::string RunTreeFolder();        // build/run of this build
+std::string RunTreeCommonFolder();  // its Files/Common
 
 // The frame drawn so far, read back at the display's size.
 platform::Pixmap ReadFrame();

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/startup.h"
 #include "audio/tune_preview.h"
 #include "engine/frame.h"
-#include "app/startup.h"
 #include "input/controls.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -52,7 +52,8 @@ struct LevelChoice {
 LevelChoice ParseLevelChoice(const std::string& option, const std::string& difficulty,
                              const std::string& level) {
     LevelChoice choice{ParseCount(option, difficulty), ParseCount(option, level)};
-    if (choice.difficulty > 2) Fail(option + " needs a difficulty 0 to 2, not '" + difficulty + "'");
+    if (choice.difficulty > 2)
+        Fail(option + " needs a difficulty 0 to 2, not '" + difficulty + "'");
     if (choice.level < 1 || choice.level > 4) {
         Fail(option + " needs a level 1 to 4, not '" + level + "'");
     }

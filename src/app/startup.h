@@ -4,7 +4,6 @@
 
 #include "engine/identity.h"
 
-
 extern std::string WindowTitle;
 extern bool EscapeLatch;  // set when a game returns; Escape cannot quit until released
 

@@ -5,10 +5,10 @@
 
 #include "audio/sound_effects.h"
 #include "engine/folders.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "engine/random_source.h"
 
 platform::SoundHandle MusicSamples[MusicSampleSlots] = {};
 PitchedGroup MusicGroups[PitchedGroups];

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "engine/debug_log.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "engine/random_source.h"
 
 platform::SoundHandle SoundTable[SoundTableSize] = {};
 platform::ChannelHandle AudioChannels[AudioChannelCount] = {};

@@ -2,6 +2,7 @@
 // routine through which every effect is played.
 #pragma once
 #include <string>
+
 #include "platform/audio.h"
 
 constexpr int SoundTableSize = 201;  // effects 1 to 200; entry 0 stays empty

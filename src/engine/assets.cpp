@@ -93,4 +93,3 @@ void LoadSheetPair(const std::string& folder, int raw, const char* rawFile, cons
     SpriteSheets[raw] = LoadPicture(folder, rawFile, 64, 64, 100);
     SpriteSheets[raw + 25] = LoadPicture(folder, glowFile, 64, 64, 100);
 }
-

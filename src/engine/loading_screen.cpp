@@ -6,8 +6,8 @@
 #include "engine/frame.h"
 #include "engine/hooks.h"
 #include "engine/palette.h"
-#include "platform/draw.h"
 #include "engine/random_source.h"
+#include "platform/draw.h"
 
 int LoadingBarWidth(int step) { return static_cast<int>(VirtualWidth * 0.6 / 25 * step); }
 

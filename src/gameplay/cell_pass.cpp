@@ -7,13 +7,13 @@
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_pass.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 int FrameTick320 = 0;

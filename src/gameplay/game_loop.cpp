@@ -9,6 +9,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
+#include "gameplay/cell_pass.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_pass.h"
 #include "gameplay/object_slots.h"
@@ -17,7 +18,6 @@
 #include "platform/input.h"
 #include "scores/bit_set.h"
 #include "scores/counters.h"
-#include "gameplay/cell_pass.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
 

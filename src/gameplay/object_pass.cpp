@@ -8,9 +8,9 @@
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/palette.h"
+#include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_spawn.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

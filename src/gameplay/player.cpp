@@ -10,6 +10,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_pass.h"
@@ -18,7 +19,6 @@
 #include "input/controls.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 #include "world/tile_map.h"
 
 namespace {

@@ -83,7 +83,6 @@ void TintPalette(int dr, int dg, int db) {
     }
 }
 
-
 void ChoosePalette() {
     SetCubePalette(PlainLevels);
     if (RandomInt(1, 6) == 1) SetCubePalette(BrightLevels);

@@ -16,7 +16,7 @@ constexpr int BackgroundStarCount = 50;
 
 // What a build hands to the game that plays it.
 struct LevelStart {
-    std::string title;  // the banner text, made from the roster
+    std::string title;   // the banner text, made from the roster
     float heroX, heroY;  // the hero's start (a world x and a screen y)
     BackgroundStar stars[BackgroundStarCount];
 };

@@ -7,8 +7,8 @@
 
 #include "engine/display.h"
 #include "engine/palette.h"
-#include "world/level_builder.h"
 #include "engine/random_source.h"
+#include "world/level_builder.h"
 #include "world/tile_map.h"
 
 namespace {
