@@ -257,6 +257,18 @@ TEST_F(MusicPlayerTest, NotesPlayAtChordTimesNoteAndFadeAtTheirDecay) {
     const auto fades = CallsOf(AudioCallKind::Volume);
     ASSERT_GE(fades.size(), 1u);
     EXPECT_FLOAT_EQ(fades[0].value, 0.4f * (1 - decay));
+
+    // Hand-edited volumes whose product overflows an int still give their product.
+    Settings[SettingMusic] = Settings[SettingMaster] = 50000;
+    StartSong("Octave", 3, 100);
+    MuteNow[VoiceBass] = MuteNow[VoiceAccompany] = 0;
+    platform::ClearRecordedAudioCalls();
+    RunFrames(17);
+    // The notes start at full volume (the channels clamp at 1); an overflow would have made them
+    // start silent.
+    int fullVolume = 0;
+    for (const auto& call : CallsOf(AudioCallKind::Volume)) fullVolume += call.value == 1.0f;
+    EXPECT_GE(fullVolume, 2);
 }
 
 TEST_F(MusicPlayerTest, StopSongReleasesTheMusicChannels) {

@@ -187,4 +187,32 @@ TEST_F(SoundEffectsTest, StartupChimeGetsItsOwnChannelAtTheEffectVolume) {
     EXPECT_EQ(SfxChannelCursor, FirstSfxChannel);  // the ring is not used
 }
 
+// Hand-edited volumes far past 100: their product no longer fits an int, and must still give
+// the loudest gain (the channel clamps at 1), not the silence or whisper of an overflow.
+TEST_F(SoundEffectsTest, HugeVolumeSettingsGiveTheirProductNotAnOverflow) {
+    ASSERT_TRUE(WriteWave("badgeget.wav", 800));
+    LoadBadgeJingle();
+    const struct {
+        int sound, master;
+        float gain;
+    } cases[] = {
+        {50000, 50000, 1.0f},
+        {2147483647, 2147483647, 1.0f},
+        {150, 50, 0.75f},
+        {50000, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        Settings[SettingSound] = c.sound;
+        Settings[SettingMaster] = c.master;
+        platform::ClearRecordedAudioCalls();
+        PlaySfx(1, 1, 1, 0);
+        PlayStartupChime();
+        const auto volumes = CallsOf(AudioCallKind::Volume);
+        ASSERT_EQ(volumes.size(), 2u);
+        EXPECT_FLOAT_EQ(volumes[0].value, c.gain);
+        EXPECT_FLOAT_EQ(volumes[1].value, c.gain);
+    }
+}
+
 }  // namespace
