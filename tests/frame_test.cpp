@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/startup.h"
 #include "engine/assets.h"
 #include "engine/drawing.h"
 #include "engine/hooks.h"
 #include "engine/settings.h"
 #include "gameplay/game_state.h"
+#include "input/controls.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/files.h"
@@ -139,6 +142,48 @@ TEST_F(FrameTest, PointerIsDrawnOutsideTheBudgetWhereThePointerIsNow) {
     }
     platform::FreeAllGraphics();
     PointerIcons = 0;
+    RemoveTree(folder);
+}
+
+// What the frame end asks of the game goes through the hooks: the music and the options bar every
+// frame, the pause menu only while Escape is held in a game, and its result comes back.
+int MusicSteps = 0, BarRuns = 0, PauseRuns = 0, PhaseInPause = -1;
+void CountMusic() { ++MusicSteps; }
+void CountBar() { ++BarRuns; }
+int Pause() {
+    ++PauseRuns;
+    PhaseInPause = GamePhase;
+    return 99;
+}
+
+TEST_F(FrameTest, FrameEndCallsTheGameOnlyThroughItsHooks) {
+    Hooks.updateMusic = CountMusic;
+    Hooks.runOptionsBar = CountBar;
+    Hooks.runPauseMenu = Pause;
+    const std::string folder = MakeTempFolder("hooks");
+    std::ofstream(folder + "/input.txt") << "2 key Escape down\n4 key Escape up\n";
+    std::string error;
+    ASSERT_TRUE(platform::LoadInputScript(folder + "/input.txt", KeyCodeOfName, error)) << error;
+    platform::PollInput(0);
+    struct Step {
+        int phase;
+        int result;  // what EndFrame returns: the pause menu's result, or 0
+    };
+    // Frames 0 and 1 without Escape, 2 and 3 with it (in the front end, then in a game), then in
+    // a game without it.
+    const Step steps[] = {{0, 0}, {1, 0}, {0, 0}, {1, 99}, {1, 0}};
+    int pauses = 0;
+    for (const Step& step : steps) {
+        GamePhase = step.phase;
+        EXPECT_EQ(EndFrame(60, 0, 0), step.result) << FrameNumber;
+        EXPECT_EQ(GamePhase, step.phase);
+        pauses += step.result != 0;
+    }
+    EXPECT_EQ(MusicSteps, 5);
+    EXPECT_EQ(BarRuns, 5);
+    EXPECT_EQ(PauseRuns, pauses);
+    EXPECT_EQ(PhaseInPause, 2);
+    platform::FlushInput();
     RemoveTree(folder);
 }
 
