@@ -5,7 +5,11 @@
 #include <functional>
 
 #include "engine/drawing.h"
+#include "engine/frame.h"
+#include "engine/hooks.h"
 #include "engine/settings.h"
+#include "platform/clock.h"
+#include "test_support.h"
 
 namespace {
 
@@ -59,6 +63,36 @@ TEST(EngineTest, TheFirstCountIsNeverJudged) {
     EXPECT_FALSE(JudgeSpriteCount(10, 500, 60, best));
     EXPECT_EQ(best, 0);
     EXPECT_TRUE(JudgeSpriteCount(10, 1000, 60, best));
+}
+
+TEST(EngineTest, IntroFadeMovesInWholeSteps) {
+    // k / 500 / 15 is whole-number division: 14 steps hidden, 15 at 0.75, the last at full.
+    struct Case {
+        int k;
+        float alpha;
+    };
+    const Case cases[] = {{500, -0.25f}, {7000, -0.25f}, {7500, 0.75f}, {14500, 0.75f}, {15000, 1}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(IntroFadeAlpha(c.k), c.alpha) << c.k;
+}
+
+// The whole engine test on the headless display, on a machine whose every frame takes a tenth of a
+// second (the frame end's music step stands in for slow drawing), so it stops at the first
+// judged count.
+TEST(EngineTest, ARunHidesTheOverlay) {
+    UseHeadlessDisplay(800, 600);
+    ResetEngineHooks();
+    ResetFrameCycle();
+    ResetSettings();
+    ResetDrawingLayer();
+    Hooks.updateMusic = [] { platform::SleepMs(100); };
+    OverlayVisible = 1;
+    RunEngineTest(60, 0);
+    ResetEngineHooks();
+    EXPECT_EQ(OverlayVisible, 0);
+    // 30 frames of intro, then 10 at each of 500 and 1000 sprites.
+    EXPECT_EQ(FrameNumber, 50);
+    EXPECT_EQ(DrawBudgets[LayerSprites], 1000);
+    EXPECT_EQ(TargetFps, 30);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,23 @@ int WhitePixels(const platform::Pixmap& picture, int x0, int y0, int w, int h) {
     return count;
 }
 
+// Where the pixels with some red lie in a region: the teal stripes and the dark panel carry
+// none, the logo's pink, gold and white-hot neon do.
+struct InkBox {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, count = 0;
+};
+InkBox RedInk(const platform::Pixmap& picture, int x0, int y0, int w, int h) {
+    InkBox box;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            if (PixelAt(picture, x, y).r <= 60) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                   std::max(box.bottom, y), box.count + 1};
+        }
+    }
+    return box;
+}
+
 // The share of pixels that differ between two pictures of the same size (1 when sizes differ).
 double DifferentShare(const platform::Pixmap& a, const platform::Pixmap& b) {
     if (a.width != b.width || a.height != b.height || a.width == 0) return 1;
@@ -114,6 +132,14 @@ TEST_P(TitleStartsEachDifficulty, ChooserPicksTheGameThatStarts) {
     }
     EXPECT_EQ(brightest, difficulty);
     EXPECT_GT(most, 100);
+    // The logo, at its own size, rests on the middle (y 300) whole left of the panel (x 537)
+    // and clear of the settings hint (down to y 60): between the hint and the prompt, all the
+    // red-bearing pixels left of the panel are the logo's.
+    const InkBox logo = RedInk(chooser, 0, 62, 537, 223);
+    EXPECT_GT(logo.count, 3000);
+    EXPECT_GT(logo.left, 10);
+    EXPECT_LT(logo.right, 520);
+    EXPECT_GT(logo.top, 90);
 
     run = Run("--level " + std::to_string(difficulty) + " 1 --frames " +
               std::to_string(FirstTitleFrame + gameFrame + 1) + " --shot " +

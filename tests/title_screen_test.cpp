@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "audio_test_support.h"
 #include "engine/display.h"
 #include "engine/frame.h"
-#include "app/startup.h"
+#include "engine/hooks.h"
 #include "gameplay/game_state.h"
 #include "input/controls.h"
 #include "platform/draw.h"
@@ -58,8 +59,9 @@ class TitleScreenTest : public ::testing::Test {
             << error;
     }
     // Runs frames first..last as the front-end loop does, with each game returning at once;
-    // returns the frames on which a game started.
-    std::vector<int> Play(int first, int last) {
+    // returns the frames on which a game started. With `frameEnd` each frame also goes through
+    // the engine's frame end, which is what reads Tab.
+    std::vector<int> Play(int first, int last, bool frameEnd = false) {
         std::vector<int> starts;
         for (int frame = first; frame <= last; ++frame) {
             platform::PollInput(frame);
@@ -70,6 +72,7 @@ class TitleScreenTest : public ::testing::Test {
                 BackToFrontEnd();
             }
             TitleFrameFinish();
+            if (frameEnd) EndFrame(60, 0, 0);
         }
         return starts;
     }
@@ -146,14 +149,34 @@ TEST_F(TitleScreenTest, StartNeedsAFreshPressAndActsTheFrameAfter) {
     ResetTitleScreen();
     Script("5 key Z down\n");
     EXPECT_EQ(Play(0, 40), std::vector<int>{6});
+}
 
-    // With the options bar open the start key does nothing; once it is shut a held key starts.
-    ResetTitleScreen();
-    OptionsBarOpen = 1;
-    Script("5 key Z down\n");
-    EXPECT_TRUE(Play(0, 20).empty());
-    OptionsBarOpen = 0;
-    EXPECT_EQ(Play(21, 21), std::vector<int>{21});
+TEST_F(TitleScreenTest, TabDoesNotHoldUpTheStart) {
+    // The hint invites Tab, and the frame end flips OptionsBarOpen on every press; no options
+    // bar is drawn, so the start keys must go on working whatever Tab did.
+    ResetEngineHooks();
+    struct Case {
+        const char* what;
+        std::string events;
+        int barOpen;
+        std::vector<int> starts;
+    };
+    const Case cases[] = {
+        {"Tab, then Return", "5 key Tab down\n6 key Tab up\n10 key Return down\n", 1, {11}},
+        {"Tab twice, then Z",
+         "5 key Tab down\n6 key Tab up\n8 key Tab down\n9 key Tab up\n12 key Z down\n",
+         0,
+         {13}},
+        {"Return while Tab is held", "5 key Tab down\n10 key Return down\n", 1, {11}},
+    };
+    for (const Case& c : cases) {
+        ResetFrameCycle();
+        ResetTitleScreen();
+        PanelSlide = PanelSlideFull;
+        Script(c.events);
+        EXPECT_EQ(Play(0, 20, true), c.starts) << c.what;
+        EXPECT_EQ(OptionsBarOpen, c.barOpen) << c.what;
+    }
 }
 
 TEST_F(TitleScreenTest, AGameReturningWithStartAndEscapeHeldNeedsReleases) {

@@ -9,10 +9,10 @@
 #include "engine/frame.h"
 #include "engine/loading_screen.h"
 #include "engine/palette.h"
+#include "engine/random_source.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "engine/random_source.h"
 
 int TargetFps = 60;
 
@@ -47,10 +47,14 @@ void ApplyEngineTestResult(int best) {
     FramesPerSecond = 0;
 }
 
+float IntroFadeAlpha(int k) { return std::min(1.0f, k / 500 / 15 - 0.25f); }
+
 void RunEngineTest(int fps, float scale) {
     platform::PresentFrame();
     platform::SleepMs(250);
     FramesPerSecond = 0;
+    // A run starts with the statistics overlay hidden, whatever F12 did while loading.
+    OverlayVisible = 0;
 
     TargetFps = Settings[SettingSlowSystem] == 1 ? 30 : fps;
     DrawBudgets[LayerSprites] = 500;
@@ -68,8 +72,8 @@ void RunEngineTest(int fps, float scale) {
         BeginFrame(1);
         ResetDrawState();
         DrawBackground();
-        float alpha = std::min(1.0f, k / 500.0f / 15 - 0.25f);
-        alpha = std::max(0.0f, alpha + static_cast<float>(RandomRange(-0.3, 0)));
+        const float alpha =
+            std::max(0.0f, IntroFadeAlpha(k) + static_cast<float>(RandomRange(-0.3, 0)));
         DrawLoadingLogos(alpha);
         MaybePlayLoadingBlip();
         EndFrame(60, 0, 0);

@@ -5,9 +5,9 @@
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/identity.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
-#include "engine/identity.h"
 #include "gameplay/game_state.h"
 #include "input/controls.h"
 #include "platform/draw.h"
@@ -49,14 +49,6 @@ const std::string DifficultyNames[3] = {"Easy", "Medium", "Hard"};
 constexpr float TitleMood[3] = {0, 3, 4};
 constexpr float PanelMood[3] = {0.2f, 0, 1};
 
-// Each adventure's own neon colour, for the chosen item's glow.
-struct NeonColour {
-    float r, g, b;
-};
-constexpr NeonColour DifficultyColours[3] = {{80, 255, 160}, {255, 210, 70}, {255, 80, 160}};
-constexpr NeonColour PromptColour = {60, 200, 255};
-constexpr NeonColour HeadingColour = {200, 90, 255};
-
 // The prompt is rebuilt only when the start key's binding changes.
 int PromptCode = -1;
 std::string PromptText;
@@ -69,8 +61,10 @@ const std::string& CurrentPrompt() {
     return PromptText;
 }
 
-// The options bar is drawn over the top of the screen; a start must wait until it is shut.
-bool OptionsBarClosed() { return OptionsBarOpen == 0; }
+// A start must wait while the options bar covers the screen; this is where its slide position
+// will be tested. The bar is not built yet, so it is always closed: Tab still flips
+// OptionsBarOpen in the frame end, but nothing is drawn, so it must not hold up a start.
+bool OptionsBarClosed() { return true; }
 
 bool AnyStartInput() {
     static constexpr int StartControls[] = {ControlButton1, ControlButton2, ControlButton3,
@@ -96,24 +90,6 @@ bool AnyPanelKeyHeld() {
     return false;
 }
 
-// Text with a soft coloured halo: the colour added in a ring of offsets, then a white core.
-void DrawNeonText(int x, int y, const std::string& text, int alignX, int alignY,
-                  const NeonColour& colour, float alpha) {
-    static constexpr int Ring[8][2] = {{-1, 0},  {1, 0}, {0, -1}, {0, 1},
-                                       {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
-    SetBlendKind(3);
-    // A wide faint ring, then a close bright one.
-    for (int radius : {4, 2}) {
-        SetDrawColour(colour.r, colour.g, colour.b, (radius == 4 ? 0.12f : 0.3f) * alpha);
-        for (const auto& offset : Ring) {
-            DrawTextAt(x + radius * offset[0], y + radius * offset[1], text, alignX, alignY);
-        }
-    }
-    SetBlendKind(1);
-    SetDrawColour(255, 255, 255, alpha);
-    DrawTextAt(x, y, text, alignX, alignY);
-}
-
 int SlideOffset() { return SlideDistance - SlideStep * PanelSlide; }
 
 int PanelX() { return VirtualWidth - PanelWidth(ScreenWidth) - 5 + SlideOffset(); }
@@ -127,11 +103,6 @@ void DrawSidePanel() {
                        static_cast<float>(VirtualHeight - 10));
     SetDrawColour(255, 255, 255, 0.3f);
     platform::DrawRect(static_cast<float>(panelX), 5, static_cast<float>(width), 35);
-    // A neon seam down the panel's left edge.
-    SetBlendKind(3);
-    SetDrawColour(HeadingColour.r, HeadingColour.g, HeadingColour.b, 0.6f);
-    platform::DrawRect(static_cast<float>(panelX), 5, 2, static_cast<float>(VirtualHeight - 10));
-    SetBlendKind(1);
     SelectFont(1, 2);
     SetDrawColour(255, 255, 255, 1);
     DrawTextAt(static_cast<int>(panelX + width * 0.2), 23, TabLabel, 1, 1);
@@ -148,7 +119,7 @@ void DrawSidePanel() {
     // The table's rows are drawn here by the score table once it exists.
     SelectFont(1, 7);
     for (int i = 0; i < 3; ++i) BackgroundTintTarget[i] = PanelMood[i];
-    DrawNeonText(panelX + width / 2, 50, PanelHeading, 1, 0, HeadingColour, 1);
+    DrawTextAt(panelX + width / 2, 50, PanelHeading, 1, 0);
 }
 
 void DrawSettingsHint() {
@@ -165,24 +136,14 @@ void DrawSettingsHint() {
 }
 
 void DrawDifficultyItems() {
+    // A game may have run since the first half of the frame.
+    ResetDrawState();
     SelectFont(2, 6);
     const int x = CentreX() - 100;
     for (int item = 0; item < 3; ++item) {
         const int y = VirtualHeight / 2 - SlideOffset() + 100 + 50 * item;
-        if (item == Difficulty) {
-            const NeonColour& colour = DifficultyColours[item];
-            DrawNeonText(x, y, DifficultyNames[item], 0, 0, colour, 1);
-            // A soft light beside the chosen adventure, in its colour.
-            SetBlendKind(3);
-            SetDrawColour(colour.r, colour.g, colour.b, 1);
-            SetDrawScale(2.5f);
-            platform::DrawImage(StarSheet, static_cast<float>(x - 30), static_cast<float>(y + 26));
-            ResetDrawState();
-            SelectFont(2, 6);
-        } else {
-            SetDrawColour(255, 255, 255, 0.5f);
-            DrawTextAt(x, y, DifficultyNames[item], 0, 0);
-        }
+        SetDrawColour(255, 255, 255, item == Difficulty ? 1.0f : 0.5f);
+        DrawTextAt(x, y, DifficultyNames[item], 0, 0);
         if (MouseOver(x, y, 200, 40) && platform::MouseDown(1) && !ClickLatch) {
             Difficulty = item;
             PlaySfx(SfxMenu, 1, 1, 0);
@@ -213,18 +174,13 @@ void DrawNotice() {
     if (NoticeX + platform::TextWidth(TitleNotice) < -20) NoticeX = VirtualWidth;
 }
 
-// The logo is shrunk to the room left of the panel, so it never runs under it or off screen.
+// The logo rests with its lower edge at the middle of the screen; it is made small enough to
+// fit left of the panel, so it is drawn at its own size.
 void DrawLogo() {
-    const int width = platform::ImageWidth(TitleLogo);
-    const int room = VirtualWidth - PanelWidth(ScreenWidth) - 60;
-    const float scale = width > room && width > 0 ? static_cast<float>(room) / width : 1.0f;
-    const int height = static_cast<int>(platform::ImageHeight(TitleLogo) * scale);
-    SetDrawColour(255, 255, 255, 1);
-    SetDrawScale(scale);
-    SetBlendKind(3);
+    ResetDrawState();
+    const int height = platform::ImageHeight(TitleLogo);
     platform::DrawImage(TitleLogo, static_cast<float>(CentreX()),
                         static_cast<float>(VirtualHeight / 2 - height / 2 + SlideOffset()));
-    ResetDrawState();
 }
 
 }  // namespace
@@ -256,9 +212,9 @@ bool TitleFrame() {
     DrawSidePanel();
     DrawSettingsHint();
 
+    SetDrawColour(255, 255, 255, 1);
     SelectFontSlot(7);
-    DrawNeonText(CentreX(), VirtualHeight / 2 + SlideOffset(), CurrentPrompt(), 1, 1, PromptColour,
-                 1);
+    DrawTextAt(CentreX(), VirtualHeight / 2 + SlideOffset(), CurrentPrompt(), 1, 1);
 
     return StartHeld && !InputLatch && OptionsBarClosed();
 }
