@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, LoadingScreenTitleAndScreenshot) {
     EXPECT_GT(right.g, left.g);
     // The bands run diagonally: along a 45 degree line the colour holds.
     EXPECT_EQ(PixelAt(picture, 200, 500).b, PixelAt(picture, 203, 497).b);
-    // The chooser's text glows left of the middle: the teal stripes carry no red, the text does.
+    // The chooser's white text stands left of the middle: the teal stripes carry no red, it does.
     int whitePixels = 0;
     for (int y = 280; y < 460; ++y) {
         for (int x = 150; x < 420; ++x) {
