@@ -112,14 +112,34 @@ void BM_RawSdl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_Background(benchmark::State& state) {
+// The background stripes at a steady tint: copied from their picture, and drawn stripe by stripe
+// as before the picture (the reference). range(0) 1: the tint moves every frame, as while it
+// eases toward a new mood, so the picture is drawn again each time.
+void SetBackgroundTint(float r, float g, float b) {
+    BackgroundTintTarget[0] = BackgroundTint[0] = r;
+    BackgroundTintTarget[1] = BackgroundTint[1] = g;
+    BackgroundTintTarget[2] = BackgroundTint[2] = b;
+}
+
+void BM_BackgroundCached(benchmark::State& state) {
     SetUpOnce();
-    BackgroundTintTarget[0] = BackgroundTint[0] = 0.35f;
-    BackgroundTintTarget[1] = BackgroundTint[1] = 0.8f;
-    BackgroundTintTarget[2] = BackgroundTint[2] = 1;
+    const bool easing = state.range(0) == 1;
+    SetBackgroundTint(0.35f, 0.8f, 1);
+    int frame = 0;
     for (auto _ : state) {
+        if (easing) SetBackgroundTint(0.35f, 0.8f, ++frame % 2 ? 1.0f : 0.5f);
         BeginFrame(1);
         DrawBackground();
+        SDL_RenderFlush(platform::internal::renderer);
+    }
+}
+
+void BM_BackgroundDirect(benchmark::State& state) {
+    SetUpOnce();
+    SetBackgroundTint(0.35f, 0.8f, 1);
+    for (auto _ : state) {
+        BeginFrame(1);
+        DrawBackgroundDirect();
         SDL_RenderFlush(platform::internal::renderer);
     }
 }
@@ -128,5 +148,6 @@ void BM_Background(benchmark::State& state) {
 
 BENCHMARK(BM_DrawBudgeted)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSdl)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Background)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

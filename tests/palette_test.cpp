@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <set>
+#include <string>
 
-#include "platform/draw.h"
+#include "engine/display.h"
+#include "engine/drawing.h"
 #include "engine/random_source.h"
+#include "platform/display.h"
+#include "platform/draw.h"
+#include "test_support.h"
 
 namespace {
 
@@ -235,6 +242,158 @@ TEST_F(PaletteTest, TintSnapsOntoItsTargetInFinitelyManyFrames) {
     for (frames = 0; frames < 1000 && BackgroundTint[2] != 0.0f; ++frames) EaseBackgroundTint();
     EXPECT_LE(frames, 100);
     EXPECT_EQ(BackgroundTint[1], 0.0f);
+}
+
+// The background is copied from a picture of its stripes; drawn stripe by stripe it is the
+// reference. The software renderer gives the very same pixels both ways; 2 per channel leaves room
+// for a copy rounded differently, far below what a stale tint or canvas changes.
+class BackgroundTest : public ::testing::Test {
+  protected:
+    static constexpr int Tolerance = 2;
+
+    void SetUp() override {
+        UseHeadlessDisplay(800, 600);
+        ResetDrawingLayer();
+        ResetPalette();
+        UseCanvas(1280, 960);
+    }
+    void TearDown() override {
+        platform::FreeAllGraphics();
+        ResetPalette();
+        ResetDisplay();
+    }
+
+    static void UseCanvas(int width, int height) {
+        platform::SetVirtualResolution(width, height);
+        VirtualWidth = width;
+        VirtualHeight = height;
+    }
+    static void SetTint(float r, float g, float b) {
+        BackgroundTint[0] = BackgroundTintTarget[0] = r;
+        BackgroundTint[1] = BackgroundTintTarget[1] = g;
+        BackgroundTint[2] = BackgroundTintTarget[2] = b;
+    }
+
+    // A frame of the background and a bar over it drawn with whatever draw state it left, so a
+    // state or a renderer scale left behind shows as well.
+    static platform::Pixmap Frame(void (*drawBackground)()) {
+        platform::ClearFrame();
+        drawBackground();
+        platform::DrawRect(VirtualWidth / 2.0f, VirtualHeight / 2.0f, 96, 24);
+        return ReadFrame();
+    }
+
+    // The largest difference of any channel, or 256 when the sizes differ.
+    static int LargestDifference(const platform::Pixmap& a, const platform::Pixmap& b) {
+        if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {
+            return 256;
+        }
+        int largest = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i) {
+            largest = std::max(largest, std::abs(a.rgba[i] - b.rgba[i]));
+        }
+        return largest;
+    }
+
+    // The background as it is now against the reference, drawn from the same tint.
+    static void ExpectMatchesReference(const std::string& what) {
+        float tint[3];
+        std::copy(BackgroundTint, BackgroundTint + 3, tint);
+        const platform::Pixmap cached = Frame(DrawBackground);
+        float eased[3];
+        std::copy(BackgroundTint, BackgroundTint + 3, eased);
+        std::copy(tint, tint + 3, BackgroundTint);
+        const platform::Pixmap direct = Frame(DrawBackgroundDirect);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(BackgroundTint[i], eased[i]) << what;
+        EXPECT_LE(LargestDifference(cached, direct), Tolerance) << what;
+    }
+};
+
+TEST_F(BackgroundTest, PictureMatchesStripesDrawnOneByOne) {
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight, canvasWidth, canvasHeight;
+        float tint[3];
+    };
+    const Case cases[] = {
+        {"title mood", 800, 600, 1280, 960, {0, 3, 4}},
+        {"panel mood", 800, 600, 1280, 960, {0.2f, 0, 1}},
+        {"black", 800, 600, 1280, 960, {0, 0, 0}},
+        {"clamped at 255", 800, 600, 1280, 960, {0.5f, 2, 6}},
+        {"16:9 letterboxed", 800, 600, 1600, 900, {0, 3, 4}},
+        {"16:10 scaled up", 1680, 1050, 1440, 900, {0.2f, 0, 1}},
+        {"16:9 at an uneven scale", 1366, 768, 1600, 900, {0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        UseHeadlessDisplay(c.windowWidth, c.windowHeight);
+        UseCanvas(c.canvasWidth, c.canvasHeight);
+        SetTint(c.tint[0], c.tint[1], c.tint[2]);
+        const platform::Pixmap direct = Frame(DrawBackgroundDirect);
+        const platform::Pixmap made = Frame(DrawBackground);    // draws the picture
+        const platform::Pixmap copied = Frame(DrawBackground);  // only copies it
+        EXPECT_LE(LargestDifference(made, direct), Tolerance) << c.name;
+        EXPECT_LE(LargestDifference(copied, direct), Tolerance) << c.name;
+        // The reference itself shows stripes: blue rises with the stripes down the left edge.
+        if (c.tint[2] > 0) {
+            const int top = PixelAt(direct, 2, c.windowHeight / 4).b;
+            const int bottom = PixelAt(direct, 2, c.windowHeight * 3 / 4).b;
+            EXPECT_GT(bottom, top) << c.name;
+            EXPECT_GT(top, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(BackgroundTest, PictureFollowsTheEasingTint) {
+    // From black to the title's mood, as the title screen starts.
+    SetTint(0, 0, 0);
+    BackgroundTintTarget[1] = 3;
+    BackgroundTintTarget[2] = 4;
+    ExpectMatchesReference("first frame");
+    int frames = 0;
+    while (BackgroundTint[2] != BackgroundTintTarget[2] && frames < 200) {
+        // The frames between the compared ones ease the same tint through the picture's path.
+        if (frames % 7 == 0) {
+            ExpectMatchesReference("easing, frame " + std::to_string(frames));
+        } else {
+            DrawBackground();
+        }
+        ++frames;
+    }
+    EXPECT_LT(frames, 200);
+    ExpectMatchesReference("settled");
+}
+
+TEST_F(BackgroundTest, PictureFollowsTintCanvasAndDisplayChanges) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first frame", [] { SetTint(0, 3, 4); }},
+        {"nothing changed", [] {}},
+        {"tint set at once", [] { SetTint(0.2f, 0, 1); }},
+        {"canvas 1600 x 900", [] { UseCanvas(1600, 900); }},
+        {"canvas 1440 x 900", [] { UseCanvas(1440, 900); }},
+        {"canvas back to 1280 x 960", [] { UseCanvas(1280, 960); }},
+        {"graphics freed", [] { platform::FreeAllGraphics(); }},
+        {"display reopened larger",
+         [] {
+             UseHeadlessDisplay(1024, 768);
+             UseCanvas(1280, 960);
+         }},
+        {"display closed, drawn without a renderer, then reopened",
+         [] {
+             platform::CloseDisplay();
+             DrawBackground();
+             DrawBackgroundDirect();
+             UseHeadlessDisplay(800, 600);
+             UseCanvas(1600, 900);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ExpectMatchesReference(step.name);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/drawing.h"
@@ -11,6 +12,7 @@
 int Palette[400];
 float BackgroundTint[3];
 float BackgroundTintTarget[3];
+bool BackgroundFromPicture = true;
 
 namespace {
 
@@ -53,6 +55,7 @@ void ResetPalette() {
         BackgroundTint[i] = 0.0f;
         BackgroundTintTarget[i] = 0.0f;
     }
+    BackgroundFromPicture = true;
 }
 
 void FadePalette(int step) {
@@ -128,17 +131,76 @@ void EaseBackgroundTint() {
     }
 }
 
-void DrawBackground() {
-    ResetDrawState();
-    EaseBackgroundTint();
-    SetDrawRotation(-45.0f);
+namespace {
+
+// The stripes cost the software renderer milliseconds a frame (long turned bars), yet change
+// only with their colours or the canvas: they are drawn into a picture and copied from it.
+platform::PictureHandle BackgroundPicture = 0;
+// What the picture shows: the canvas and each stripe's colour as drawn.
+int PictureCanvas[2] = {0, 0};
+std::vector<int> PictureColours;
+std::vector<int> StripeColours;
+
+// Calls each(y) for every stripe with the draw colour set to the stripe's.
+template <typename Each>
+void ForEachStripe(Each each) {
     float level = 25.0f;
     for (int y = 0; y <= VirtualHeight; y += 10) {
         level += 0.3f;
         SetDrawColour(level * BackgroundTint[0], level * BackgroundTint[1],
                       level * BackgroundTint[2]);
+        each(y);
+    }
+}
+
+void DrawStripes() {
+    SetDrawRotation(-45.0f);
+    ForEachStripe([](int y) {
         platform::DrawRect(-100.0f, static_cast<float>(3 * y),
                            static_cast<float>(VirtualWidth + 1800), 30.0f);
+    });
+}
+
+// Compared as the whole-number colours drawn, so the tail of an easing that no longer changes
+// a single stripe costs no redraw.
+bool PictureShowsStripes() {
+    StripeColours.clear();
+    ForEachStripe([](int) {
+        int r, g, b;
+        platform::GetColour(r, g, b);
+        StripeColours.insert(StripeColours.end(), {r, g, b});
+    });
+    return platform::PictureIsCurrent(BackgroundPicture) && PictureCanvas[0] == VirtualWidth &&
+           PictureCanvas[1] == VirtualHeight && PictureColours == StripeColours;
+}
+
+}  // namespace
+
+void DrawBackgroundDirect() {
+    ResetDrawState();
+    EaseBackgroundTint();
+    DrawStripes();
+    ResetDrawState();
+}
+
+void DrawBackground() {
+    ResetDrawState();
+    EaseBackgroundTint();
+    if (BackgroundFromPicture && !PictureShowsStripes()) {
+        // 0 when nothing can be drawn offscreen (no renderer, or no render targets).
+        BackgroundPicture = platform::BeginPicture(BackgroundPicture);
+        if (BackgroundPicture) {
+            DrawStripes();
+            platform::EndPicture();
+            PictureCanvas[0] = VirtualWidth;
+            PictureCanvas[1] = VirtualHeight;
+            PictureColours = StripeColours;
+        }
+    }
+    if (BackgroundFromPicture && BackgroundPicture) {
+        platform::DrawPicture(BackgroundPicture);
+    } else {
+        DrawStripes();
     }
     ResetDrawState();
 }

@@ -7,6 +7,9 @@
 extern int Palette[400];
 extern float BackgroundTint[3];        // red, green, blue multipliers
 extern float BackgroundTintTarget[3];  // set by the screen that owns the background's mood
+// On (as reset): DrawBackground copies the stripes from their picture. Off: it draws them one by
+// one every frame, the reference the benchmarks measure a game frame against.
+extern bool BackgroundFromPicture;
 
 constexpr int PaletteColours = 28;
 constexpr int PaletteTargets = 200;
@@ -16,7 +19,7 @@ using PaletteLevels = std::array<int, 3>;
 constexpr PaletteLevels PlainLevels{0, 128, 255};
 constexpr PaletteLevels BrightLevels{50, 200, 255};
 
-void ResetPalette();  // all black, targets and tint included
+void ResetPalette();  // all black, targets and tint included; the background from its picture
 
 // Moves every current component toward its target by at most step (nothing for step <= 0).
 void FadePalette(int step);
@@ -36,4 +39,8 @@ void DimShimmerColour(int n, float x, float y, float alpha);
 
 // One frame of the tint easing toward its target (with a final snap); part of DrawBackground.
 void EaseBackgroundTint();
+// Eases the tint and draws the stripes over the whole canvas, from a picture of them that is
+// drawn again only when their colours, the canvas or the display change.
 void DrawBackground();
+// The same frame drawn stripe by stripe, as the picture is made: the reference it must match.
+void DrawBackgroundDirect();

@@ -51,6 +51,15 @@ std::vector<Font> fonts;  // handle = index + 1
 FontHandle currentFont = 0;
 // Rectangles are drawn as a white texture so that they take the blend mode like images do.
 SDL_Texture* whiteTexture = nullptr;
+struct Picture {
+    PictureHandle handle = 0;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;              // pixels
+    int canvasWidth = 0, canvasHeight = 0;  // the virtual canvas it covers
+};
+std::vector<Picture> pictures;
+PictureHandle lastPicture = 0;
+PictureHandle drawingPicture = 0;  // the picture drawing goes into, if any
 FT_Library freeType = nullptr;
 // Tools ask for many glyphs of one face in a row: the last face stays open.
 FT_Face toolFace = nullptr;
@@ -108,6 +117,33 @@ void DrawTexturePart(SDL_Texture* texture, const SDL_Rect& source, float localX,
     SDL_FPoint centre{originX - target.x, originY - target.y};
     SDL_RenderCopyExF(renderer, texture, &source, &target, state.rotation, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+Picture* FindPicture(PictureHandle handle) {
+    if (handle <= 0) return nullptr;
+    for (Picture& picture : pictures) {
+        if (picture.handle == handle) return &picture;
+    }
+    return nullptr;
+}
+
+// The canvas at the frame's scale: the size in pixels a picture needs to be copied 1:1.
+bool PictureSize(int& width, int& height) {
+    const int canvasWidth = VirtualResolutionWidth(), canvasHeight = VirtualResolutionHeight();
+    if (!renderer || canvasWidth <= 0 || canvasHeight <= 0) return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    // Rounded, never short of the letterboxed viewport; a spare pixel row is clipped.
+    width = static_cast<int>(std::lround(canvasWidth * scaleX));
+    height = static_cast<int>(std::lround(canvasHeight * scaleY));
+    return width > 0 && height > 0;
+}
+
+bool PictureFits(const Picture& picture) {
+    int width = 0, height = 0;
+    return PictureSize(width, height) && picture.width == width && picture.height == height &&
+           picture.canvasWidth == VirtualResolutionWidth() &&
+           picture.canvasHeight == VirtualResolutionHeight();
 }
 
 Image* FindImage(ImageHandle image) {
@@ -290,6 +326,78 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
                            static_cast<Uint8>(state.b), AlphaByte());
     SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+}
+
+PictureHandle BeginPicture(PictureHandle handle) {
+    if (drawingPicture) return 0;
+    int width = 0, height = 0;
+    const bool possible = PictureSize(width, height) && SDL_RenderTargetSupported(renderer);
+    Picture* picture = FindPicture(handle);
+    if (picture && (!possible || !PictureFits(*picture))) {
+        FreePicture(handle);
+        picture = nullptr;
+    }
+    if (!possible) return 0;
+    if (!picture) {
+        // The display's own format makes the copy to the frame a plain row copy in software.
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                                 SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!texture) {
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, width, height);
+        }
+        if (!texture) return 0;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        pictures.push_back(Picture{++lastPicture, texture, width, height, VirtualResolutionWidth(),
+                                   VirtualResolutionHeight()});
+        picture = &pictures.back();
+    }
+    // A target starts at scale 1; the frame's scale keeps every edge on the pixels it would
+    // take drawn straight onto the frame.
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (SDL_SetRenderTarget(renderer, picture->texture) != 0) {
+        FreePicture(picture->handle);
+        return 0;
+    }
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    drawingPicture = picture->handle;
+    return drawingPicture;
+}
+
+void EndPicture() {
+    if (!drawingPicture) return;
+    drawingPicture = 0;
+    SDL_SetRenderTarget(renderer, nullptr);  // brings back the frame's viewport and scale
+}
+
+bool PictureIsCurrent(PictureHandle handle) {
+    const Picture* picture = FindPicture(handle);
+    return picture && PictureFits(*picture);
+}
+
+void DrawPicture(PictureHandle handle) {
+    const Picture* picture = FindPicture(handle);
+    if (drawingPicture || !picture || !PictureFits(*picture)) return;
+    // At scale 1 the target rectangle is in display pixels from the viewport's corner: 1:1.
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_RenderSetScale(renderer, 1, 1);
+    const SDL_Rect target{0, 0, picture->width, picture->height};
+    SDL_RenderCopy(renderer, picture->texture, nullptr, &target);
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+}
+
+void FreePicture(PictureHandle handle) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].handle != handle) continue;
+        if (drawingPicture == handle) EndPicture();
+        SDL_DestroyTexture(pictures[i].texture);
+        pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
 }
 
 FontHandle LoadFont(const std::string& path, int pixelSize) {
@@ -554,6 +662,9 @@ void ReleaseGraphics() {
     currentFont = 0;
     if (whiteTexture) SDL_DestroyTexture(whiteTexture);
     whiteTexture = nullptr;
+    if (drawingPicture) EndPicture();
+    for (Picture& picture : pictures) SDL_DestroyTexture(picture.texture);
+    pictures.clear();
 }
 
 void ShutdownFonts() {

@@ -43,6 +43,22 @@ bool ImagesOverlap(const Placement& a, const Placement& b);
 void DrawRect(float x, float y, float width, float height);
 void DrawLine(float x1, float y1, float x2, float y2);
 
+// Offscreen pictures of the whole virtual canvas, at the display's own resolution, for what is
+// costly to draw and seldom changes. A picture goes with the display (CloseDisplay,
+// FreeAllGraphics) and goes stale when the canvas or the display size changes; handles are never
+// reused, so a lost one just reads as not current.
+using PictureHandle = int;  // 0 = none
+// Sends drawing into the picture, cleared to black, until EndPicture; a missing or stale picture
+// is made anew first. Returns its handle, or 0 when nothing can be drawn offscreen (no renderer,
+// or one without render targets; the old picture is gone then): draw on the frame instead. One
+// picture at a time: 0 while another is being drawn.
+PictureHandle BeginPicture(PictureHandle picture);
+void EndPicture();
+bool PictureIsCurrent(PictureHandle picture);
+// Copies a current picture over the whole canvas as it was drawn, whatever the draw state.
+void DrawPicture(PictureHandle picture);
+void FreePicture(PictureHandle picture);
+
 FontHandle LoadFont(const std::string& path, int pixelSize);
 void FreeFont(FontHandle font);
 void SetFont(FontHandle font);
@@ -60,7 +76,7 @@ struct GlyphBitmap {
 };
 bool RasteriseGlyph(const std::string& fontPath, int pixelSize, int code, GlyphBitmap& out);
 
-// Frees every image and font (the display is closing).
+// Frees every image, font and picture (the display is closing).
 void FreeAllGraphics();
 
 }  // namespace platform
