@@ -10,31 +10,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "app/game_assets.h"
-#include "engine/assets.h"
-#include "engine/folders.h"
-#include "engine/display.h"
-#include "engine/drawing.h"
-#include "engine/frame.h"
-#include "engine/palette.h"
-#include "engine/settings.h"
-#include "app/startup.h"
-#include "gameplay/game_loop.h"
-#include "gameplay/game_state.h"
+#include "game_bench_support.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
-#include "input/controls.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/input.h"
-#include "platform/platform.h"
-#include "scores/counters.h"
 
 namespace {
 // Counted only while a frame runs.
@@ -51,62 +33,17 @@ void* operator new(std::size_t size) {
 
 namespace {
 
-constexpr int PlayFrames = 1800;
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-void SetUpPlatform() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    platform::Options options;
-    options.backend = platform::Backend::HeadlessNoVideo;
-    std::string error;
-    if (!platform::Init(options, error)) std::abort();
-    std::vector<std::string> failures;
-    platform::OpenDisplay(1280, 960, 0, 0, failures);
-    platform::SetVirtualResolution(1280, 960);
-    ResetSettings();
-    ResetDrawingLayer();
-    ResetDisplay();
-    VirtualWidth = 1280;
-    VirtualHeight = 960;
-    ResetFrameCycle();
-    ResetPalette();
-    ResetCounters();
-    SetDefaultBindings();
-    platform::ChangeDir(GLOWHOP_RUN_TREE);
-    ResolveFolders();
-    InstallGameHooks();
-    LoadCommonAssets();
-    LoadGameAssets();
-    DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = DrawBudgets[LayerParticles] = 50000;
-    // Right on D (a letter key every script can name), jumping every second or so and throwing
-    // whatever he picks up.
-    KeyBindings[ControlRight] = KeyCodeOfName("D");
-    std::ofstream script("/tmp/glowhop_game_frame_bench.txt");
-    script << "0 key D down\n";
-    for (int frame = 130; frame < PlayFrames; frame += 70) {
-        script << frame << " key X down\n" << frame + 35 << " key X up\n";
-        script << frame + 10 << " key Z down\n" << frame + 15 << " key Z up\n";
-        script << frame + 45 << " key Z down\n" << frame + 50 << " key Z up\n";
-    }
-    script.close();
-}
+const char* const ScriptPath = "/tmp/glowhop_game_frame_bench.txt";
 
 // range(0) 1: the table kept crowded with shards (bursts where the hero is, outside the timed
 // part), to see a frame with most of the 1000 slots alive.
 void BM_GameFrameNoVideo(benchmark::State& state) {
-    SetUpPlatform();
+    SetUpGameBench(platform::Backend::HeadlessNoVideo, 1280, 960, 0, ScriptPath);
     const bool crowded = state.range(0) == 1;
     std::vector<double> frameMs;
     std::vector<int> alive;
-    frameMs.reserve(PlayFrames);
-    alive.reserve(PlayFrames);
+    frameMs.reserve(GameBenchFrames);
+    alive.reserve(GameBenchFrames);
     long long allocations = 0, allocationsBesideSong = 0;
     int allocatingFrames = 0, lastAllocatingFrame = -1;
     // The level's song starts 160 frames in (its intro counts from 120 to -40) and loads its
@@ -114,17 +51,9 @@ void BM_GameFrameNoVideo(benchmark::State& state) {
     constexpr int songFrame = 159;
     for (auto _ : state) {
         state.PauseTiming();
-        platform::FlushInput();
-        std::string error;
-        if (!platform::LoadInputScript("/tmp/glowhop_game_frame_bench.txt", KeyCodeOfName, error))
-            std::abort();
-        FrameNumber = 0;  // the script counts frames from here; the frame end polls it
-        platform::PollInput(0);
-        Difficulty = 2;
-        StartGame(4);
-        FrameStartTime = Now();
+        StartBenchGame(ScriptPath);
         state.ResumeTiming();
-        for (int frame = 0; frame < PlayFrames; ++frame) {
+        for (int frame = 0; frame < GameBenchFrames; ++frame) {
             if (crowded) {
                 while (LiveObjectCount() < 900) BurstRing(PlayerX, PlayerY, 6, 16, 6);
             }

@@ -7,39 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_assets.h"
-#include "app/startup.h"
-#include "engine/display.h"
-#include "engine/drawing.h"
-#include "engine/folders.h"
-#include "engine/frame.h"
-#include "engine/palette.h"
-#include "engine/settings.h"
-#include "gameplay/game_loop.h"
-#include "gameplay/game_state.h"
-#include "input/controls.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/input.h"
-#include "platform/platform.h"
-#include "scores/counters.h"
+#include "game_bench_support.h"
 
 namespace {
 
-constexpr int PlayFrames = 1800;
 const char* const ScriptPath = "/tmp/glowhop_game_frame_video_bench.txt";
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -47,58 +22,14 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void SetUpPlatform() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    platform::Options options;
-    options.backend = platform::Backend::Headless;
-    std::string error;
-    if (!platform::Init(options, error)) std::abort();
-    std::vector<std::string> failures;
-    if (platform::OpenDisplay(800, 600, 0, 2, failures) < 0) std::abort();
-    platform::SetVirtualResolution(1280, 960);
-    ResetSettings();
-    ResetDrawingLayer();
-    ResetDisplay();
-    VirtualWidth = 1280;
-    VirtualHeight = 960;
-    ResetFrameCycle();
-    ResetPalette();
-    ResetCounters();
-    SetDefaultBindings();
-    platform::ChangeDir(GLOWHOP_RUN_TREE);
-    ResolveFolders();
-    InstallGameHooks();
-    LoadCommonAssets();
-    LoadGameAssets();
-    DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = DrawBudgets[LayerParticles] = 50000;
-    // The same play as game_frame_bench: right on D, jumping and throwing.
-    KeyBindings[ControlRight] = KeyCodeOfName("D");
-    std::ofstream script(ScriptPath);
-    script << "0 key D down\n";
-    for (int frame = 130; frame < PlayFrames; frame += 70) {
-        script << frame << " key X down\n" << frame + 35 << " key X up\n";
-        script << frame + 10 << " key Z down\n" << frame + 15 << " key Z up\n";
-        script << frame + 45 << " key Z down\n" << frame + 50 << " key Z up\n";
-    }
-}
-
 void BM_GameFrameVideo(benchmark::State& state) {
-    SetUpPlatform();
+    SetUpGameBench(platform::Backend::Headless, 800, 600, 2, ScriptPath);
     std::vector<double> cachedMs, directMs;
-    cachedMs.reserve(PlayFrames);
-    directMs.reserve(PlayFrames);
+    cachedMs.reserve(GameBenchFrames);
+    directMs.reserve(GameBenchFrames);
     for (auto _ : state) {
-        platform::FlushInput();
-        std::string error;
-        if (!platform::LoadInputScript(ScriptPath, KeyCodeOfName, error)) std::abort();
-        FrameNumber = 0;  // the script counts frames from here; the frame end polls it
-        platform::PollInput(0);
-        Difficulty = 2;
-        StartGame(4);
-        FrameStartTime = Now();
-        for (int frame = 0; frame < PlayFrames; ++frame) {
+        StartBenchGame(ScriptPath);
+        for (int frame = 0; frame < GameBenchFrames; ++frame) {
             // Drawing never feeds back into play, so taking turns leaves the run as it is.
             BackgroundFromPicture = frame % 2 == 0;
             const double start = ThreadCpuMs();

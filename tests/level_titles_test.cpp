@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/random_source.h"
 #include "world/level_builder.h"
 #include "world/level_tools.h"
-#include "engine/random_source.h"
 
 namespace {
 

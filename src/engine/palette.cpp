@@ -6,8 +6,8 @@
 
 #include "engine/display.h"
 #include "engine/drawing.h"
-#include "platform/draw.h"
 #include "engine/random_source.h"
+#include "platform/draw.h"
 
 int Palette[400];
 float BackgroundTint[3];

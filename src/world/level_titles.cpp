@@ -1,8 +1,8 @@
 #include "world/level_titles.h"
 
+#include "engine/random_source.h"
 #include "world/enemy_table.h"
 #include "world/level_builder.h"
-#include "engine/random_source.h"
 
 namespace {
 
