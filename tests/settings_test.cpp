@@ -17,6 +17,8 @@
 #include "engine/hooks.h"
 #include "input/controls.h"
 #include "platform/audio.h"
+#include "platform/files.h"
+#include "test_support.h"
 
 namespace {
 
@@ -313,13 +315,21 @@ TEST_F(SettingsTest, DamagedFileKeepsDefaultsForWhatCannotBeRead) {
 
 TEST_F(SettingsTest, UnreadableFilesKeepDefaultsAndOnlyAReadFileIsLogged) {
     OpenDebugLog();
-    ReadSettings();  // missing
+    ReadSettings();  // missing: silent, and saved as usual
     ExpectOnly({}, "missing file");
-    std::filesystem::create_directory("Setup.ini");  // a folder in its place
-    ReadSettings();
-    ExpectOnly({}, "folder");
+    EXPECT_FALSE(SettingsSaveBlocked);
     CloseDebugLog();
     EXPECT_EQ(ReadRaw("Debug.txt"), "");
+
+    // A folder in its place: one line, and no save is tried.
+    std::filesystem::create_directory("Setup.ini");
+    OpenDebugLog();
+    ReadSettings();
+    ExpectOnly({}, "folder");
+    EXPECT_TRUE(SettingsSaveBlocked);
+    CloseDebugLog();
+    EXPECT_EQ(ReadRaw("Debug.txt"),
+              JoinLines({"\tSetup.ini is a folder: the settings will not be saved"}));
 
     std::filesystem::remove("Setup.ini");
     OpenDebugLog();
@@ -346,6 +356,27 @@ TEST_F(SettingsTest, UnwritableFolderFailsQuietlyAndKeepsTheOldFile) {
     WriteSettings();
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(filesFolder) / "284");
     EXPECT_EQ(ReadRaw(filesFolder + "/Setup.ini"), "Width=1024\r\n");
+}
+
+// The settings file may come from any editor: CR LF, LF and a CR alone each end one line.
+TEST(TextLinesTest, EveryKindOfLineEndEndsOneLine) {
+    const struct {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\nb\n", {"a", "b"}},         {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},         {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb", {"a", "", "b"}}, {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},     {"", {}},
+    };
+    const std::string folder = MakeTempFolder("lines");
+    for (const auto& c : cases) {
+        std::ofstream(folder + "/text", std::ios::binary) << c.bytes;
+        std::vector<std::string> lines = {"left over"};
+        ASSERT_TRUE(platform::ReadTextLines(folder + "/text", lines));
+        EXPECT_EQ(lines, c.lines) << c.bytes;
+    }
+    RemoveTree(folder);
 }
 
 TEST(FieldTest, SplitsTrimmedTextAtTheSeparator) {

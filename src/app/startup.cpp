@@ -155,6 +155,8 @@ void StartUp() {
     GamePhase = 0;
     ResetTitleScreen();
     LogLine("Finished Loading");
+    // From here on the log reaches its file once a frame.
+    FlushLogEveryLine(false);
     SetCubePalette(PlainLevels);
     FadePalette(5000);
 

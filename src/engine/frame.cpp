@@ -227,6 +227,8 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
         platform::PresentFrame();
     }
 
+    FlushDebugLog();
+
     FrameDuration = Now() - FrameStartTime;
     FramesPerSecond = (1000 / (FrameDuration > 0 ? FrameDuration : 1) + 2 * FramesPerSecond) / 3;
     FrameStartTime = Now();

@@ -12,6 +12,7 @@
 int Settings[100];
 std::vector<std::string> AudioDriverNames;
 bool AudioDriverNamed = false;
+bool SettingsSaveBlocked = false;
 
 namespace {
 
@@ -117,6 +118,7 @@ void ResetSettings() {
     for (const SettingDefault& entry : SettingDefaults) Settings[entry.index] = entry.value;
     AudioDriverNames.clear();
     AudioDriverNamed = false;
+    SettingsSaveBlocked = false;
 }
 
 void RefreshAudioDriverNames() { AudioDriverNames = platform::AudioDriverNames(); }
@@ -161,11 +163,32 @@ int ReadSettingNumber(const std::string& text) {
 
 void ReadSettings() {
     const std::string path = FilesFolder + SettingsFileName;
-    if (platform::FileType(path) != platform::FileRegular) return;
+    // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
+    for (const std::string& stale : {path + ".tmp", platform::FollowLinks(path) + ".tmp"}) {
+        if (platform::FileType(stale) == platform::FileRegular) platform::DeleteFile(stale);
+    }
+    const int type = platform::FileType(path);
+    if (type == platform::FileFolder) {
+        // Nothing can be saved over a folder; say so once rather than at every save.
+        SettingsSaveBlocked = true;
+        LogLine("\tSetup.ini is a folder: the settings will not be saved");
+        return;
+    }
+    if (type != platform::FileRegular) return;
     LogLine("\tReading Setup File");
     std::vector<std::string> lines;
-    if (!platform::ReadTextLines(path, lines, LongestSettingsLine)) return;
+    if (!platform::ReadTextLines(path, lines, LongestSettingsLine)) {
+        // Writing the defaults over a file we could not read would lose the player's settings.
+        SettingsSaveBlocked = true;
+        LogLine(
+            "\tSetup.ini could not be read: running on the defaults, the file is left as it is");
+        return;
+    }
     for (const std::string& line : lines) ReadSettingsLine(line);
+    if (!platform::FileWritable(path)) {
+        SettingsSaveBlocked = true;
+        LogLine("\tSetup.ini is read-only: changes will not be saved");
+    }
 }
 
 void SelectAudioDriver() {
@@ -199,6 +222,7 @@ void SelectAudioDriver() {
 }
 
 void WriteSettings() {
+    if (SettingsSaveBlocked) return;
     std::vector<std::string> lines;
     lines.push_back("[Graphics]");
     lines.push_back(Settings[SettingFullscreen] == 1 ? "Fullscreen = True" : "Fullscreen = False");

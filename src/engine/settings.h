@@ -24,6 +24,9 @@ constexpr int SettingRun = 16;
 extern std::vector<std::string> AudioDriverNames;
 // Whether the settings file named a driver (which turns off the automatic choice).
 extern bool AudioDriverNamed;
+// The file found at start-up must not be written over: it could not be read, it is read-only, or
+// it is a folder (each said once in the log).
+extern bool SettingsSaveBlocked;
 
 // Default settings, no driver named, an empty driver list.
 void ResetSettings();
@@ -39,10 +42,12 @@ std::string Field(const std::string& text, const std::string& separator, int n, 
 // 2147483647.
 int ReadSettingNumber(const std::string& text);
 
-// Reads "Setup.ini" in the "Files/" folder over the defaults; a missing file keeps them.
+// Reads "Setup.ini" in the "Files/" folder over the defaults; a missing file keeps them. Also
+// removes the temporary file of a save that was cut short, and notes a file that must be kept.
 void ReadSettings();
 // Chooses the audio driver (automatically unless the file named one) and selects it. Called
 // right after ReadSettings.
 void SelectAudioDriver();
-// Writes "Setup.ini" in the "Files/" folder. Fails quietly when the file cannot be written.
+// Writes "Setup.ini" in the "Files/" folder (through a link, to its target), unless the file found
+// at start-up must be kept. Fails quietly when the file cannot be written.
 void WriteSettings();

@@ -215,6 +215,6 @@ bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel
     return std::fclose(file) == 0;
 }
 
-bool CloseRequested() { return closeRequested; }
+bool CloseRequested() { return closeRequested || CloseSignalled(); }
 
 }  // namespace platform

@@ -46,7 +46,7 @@ bool LoadPng(const std::string& path, Pixmap& out);
 // zlib level 0..9.
 bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel);
 
-// True once the window was asked to close (stays true).
+// True once the window was asked to close, or SIGINT or SIGTERM arrived (stays true).
 bool CloseRequested();
 
 }  // namespace platform

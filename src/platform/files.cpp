@@ -70,6 +70,33 @@ int FileType(const std::string& path) {
     return FileNone;
 }
 
+bool FileWritable(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    // A loop of links never ends; a chain this long is one.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        char target[4096];
+        const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
+        if (length <= 0) return current;
+        target[length] = '\0';
+        if (target[0] == '/') {
+            current = target;
+        } else {
+            const size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
+                      target;
+        }
+    }
+    return current;
+}
+
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxLineLength) {
     lines.clear();
     if (FileType(path) != FileRegular) return false;
@@ -78,11 +105,17 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
     std::string line;
     bool cut = false;
     bool any = false;
+    bool afterCarriageReturn = false;
     int c;
     while ((c = std::fgetc(file)) != EOF) {
+        // CR LF is one line end; the LF after a CR that ended a line is skipped.
+        if (c == '\n' && afterCarriageReturn) {
+            afterCarriageReturn = false;
+            continue;
+        }
+        afterCarriageReturn = c == '\r';
         any = true;
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (c == '\n' || c == '\r') {
             lines.push_back(line);
             line.clear();
             cut = false;
@@ -95,19 +128,22 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
             }
         }
     }
-    if (any) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
+    if (any) lines.push_back(line);
     std::fclose(file);
     return true;
 }
 
-bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
+bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::string>& lines) {
+    // Renaming over a link would replace the link with a plain file: the user's link to the
+    // file they keep elsewhere would be lost.
+    const std::string path = FollowLinks(linkOrPath);
     const std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
     bool ok = true;
+    // The new file keeps the old one's permissions (a player may keep it private).
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
     for (const std::string& line : lines) {
         if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
             std::fwrite("\r\n", 1, 2, file) != 2) {
@@ -147,6 +183,10 @@ void WriteTextLine(TextWriter* writer, const std::string& line) {
     if (!writer) return;
     std::fwrite(line.data(), 1, line.size(), writer->file);
     std::fwrite("\r\n", 1, 2, writer->file);
+}
+
+void FlushTextWriter(TextWriter* writer) {
+    if (writer) std::fflush(writer->file);
 }
 
 void CloseTextWriter(TextWriter* writer) {

@@ -11,13 +11,22 @@ std::string CurrentDir();
 enum FileKind { FileNone = 0, FileRegular = 1, FileFolder = 2 };
 int FileType(const std::string& path);
 
-// Reads every line; a line ends at LF, a CR before it is dropped. Lines longer than
-// maxLineLength are cut there (the rest of that line is skipped). False if it cannot be opened.
+// Whether `path` (a file that exists) may be replaced: the system lets us write it, and its mode
+// leaves somebody the right to write (a file made read-only stays so, whoever runs the game).
+bool FileWritable(const std::string& path);
+
+// Where a write to `path` lands: through a symbolic link (or a chain of them) to its target,
+// which need not exist yet; `path` itself when it is no link.
+std::string FollowLinks(const std::string& path);
+
+// Reads every line; a line ends at LF, CR LF or a CR alone. Lines longer than maxLineLength are
+// cut there (the rest of that line is skipped). False if it cannot be opened.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    size_t maxLineLength = 65536);
 
 // Writes the lines with CR LF endings to a temporary file beside `path`, flushes it to disk and
-// renames it over `path`, so a crash during the save leaves the old file whole.
+// renames it over `path`, so a crash during the save leaves the old file whole. A `path` that is
+// a symbolic link is written through to its target, replaced the same way beside it.
 bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines);
 
 bool CreateEmptyFile(const std::string& path);
@@ -27,6 +36,8 @@ bool DeleteFile(const std::string& path);
 struct TextWriter;
 TextWriter* CreateTextWriter(const std::string& path);  // nullptr when it cannot be created
 void WriteTextLine(TextWriter* writer, const std::string& line);
+// Hands what was written to the system, so a crash or a kill keeps it.
+void FlushTextWriter(TextWriter* writer);
 void CloseTextWriter(TextWriter* writer);
 
 }  // namespace platform

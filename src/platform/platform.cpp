@@ -1,5 +1,8 @@
 #include "platform/platform.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/clock.h"
@@ -15,6 +18,27 @@ bool closeRequested = false;
 }  // namespace internal
 
 using namespace internal;
+
+namespace {
+volatile sig_atomic_t signalsReceived = 0;
+
+// Ctrl+C and a polite kill close the program like its window: the next frame end shuts down in
+// order. A second one, while that is under way, ends the process at once.
+void OnCloseSignal(int signal) {
+    if (signalsReceived > 0) _exit(128 + signal);
+    signalsReceived = 1;
+}
+
+void CatchCloseSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+}  // namespace
+
+bool internal::CloseSignalled() { return signalsReceived > 0; }
 
 bool DesktopAvailable() {
     const char* x11 = std::getenv("DISPLAY");
@@ -41,6 +65,10 @@ bool Init(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Our own handlers, the same in every mode (SDL's turn the signals into events that a
+    // scripted run never reads).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchCloseSignals();
     if (systems != 0 && SDL_Init(systems) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
