@@ -257,35 +257,99 @@ TEST_F(EndToEndTest, UnwritableFilesFolderDoesNotStopTheGame) {
 }
 
 TEST_F(EndToEndTest, BadCommandLinesAndScriptsAreRejected) {
+    // ROOT stands for the run's folder, SCRIPT for a script holding `script`; a bad command line
+    // prints one message line holding every word of `mentions`.
     struct Case {
         std::string arguments;
         std::string script;
         int exitCode;
-        std::string mention;
+        std::vector<std::string> mentions;
     };
+    const std::string headless = "--headless --no-video --frames 3 ";
+    const std::string scripted = headless + "--script SCRIPT";
     const Case cases[] = {
-        {"--frobnicate", "", 2, "unknown option"},
-        {"--frames", "", 2, "needs a value"},
-        {"--frames ten", "", 2, "whole number"},
-        {"--shot 5", "", 2, "FRAME:FILE"},
-        {"--no-video", "", 2, "--headless"},
-        {"--headless --script SCRIPT", "10 key Left down\n11 key Nowhere down\n", 2,
-         "script.txt:2"},
-        {"--headless --script SCRIPT", "x key Left down\n", 2, "script.txt:1"},
-        {"--headless --script SCRIPT", "5 joy 9 hat 0.5\n", 2, "script.txt:1"},
-        {"--headless --script SCRIPT", "5 key Left sideways\n", 2, "script.txt:1"},
+        {"--frobnicate", "", 2, {"unknown option", "'--frobnicate'"}},
+        {"--frames", "", 2, {"--frames", "needs a value"}},
+        {"--frames ten", "", 2, {"--frames", "whole number", "'ten'"}},
+        {"--shot 5", "", 2, {"FRAME:FILE", "'5'"}},
+        {"--no-video", "", 2, {"--no-video", "--headless"}},
+        {headless + "--shot 2:ROOT/shot.png", "", 2, {"--shot", "--no-video"}},
+        {"--level 0", "", 2, {"--level", "two values", "difficulty", "a value for L"}},
+        {"--dump-level", "", 2, {"--dump-level", "two values", "difficulty", "a value for D"}},
+        {"--render-level 0 1", "", 2, {"--render-level", "three values", "a value for FILE"}},
+        {"--dump-level 3 1", "", 2, {"--dump-level D", "difficulty 0 to 2", "'3'"}},
+        {"--dump-level 1 x", "", 2, {"--dump-level L", "level 1 to 4", "'x'"}},
+        {"--play-tune BossBattle 1 120", "", 2, {"--play-tune", "five values", "for SECONDS"}},
+        {"--play-tune BossBattle x 120 5 ROOT/t.wav", "", 2, {"--play-tune SEED", "'x'"}},
+        {"--play-tune BossBattle 1 1 5 ROOT/t.wav", "", 2, {"--play-tune TEMPO", "'1'"}},
+        {"--play-tune BossBattle 1 120 0 ROOT/t.wav", "", 2, {"--play-tune SECONDS", "'0'"}},
+        {headless + "--script ROOT/Files", "", 2, {"ROOT/Files", "folder"}},
+        {headless + "--script ROOT/none.txt", "", 2, {"ROOT/none.txt", "cannot open"}},
+        {scripted,
+         "10 key Left down\n11 key Nowhere down\n",
+         2,
+         {"script.txt:2", "unknown key name 'Nowhere'"}},
+        {scripted, "x key Left down\n", 2, {"script.txt:1", "'x'"}},
+        {scripted, "5 joy 9 hat 0.5\n", 2, {"script.txt:1", "1 to 4"}},
+        {scripted, "5 key Left sideways\n", 2, {"script.txt:1", "down or up", "'sideways'"}},
+        {scripted, "5 key Right\n", 2, {"script.txt:1", "key NAME down|up"}},
+        // Extra words are named as such on every kind of line, after one-word and spaced key
+        // names alike; the spaced names themselves still read.
+        {scripted, "1 key Page Up down\n2 key Volume Up up\n", 0, {}},
+        {scripted, "10 key Right down extra\n", 2, {"script.txt:1", "extra word 'extra'"}},
+        {scripted,
+         "1 key Page Up down\n2 key Page Up up at once\n",
+         2,
+         {"script.txt:2", "extra words 'at once'"}},
+        {scripted, "10 close now\n", 2, {"script.txt:1", "extra word 'now'"}},
+        {scripted, "10 mouse 5 6 7\n", 2, {"script.txt:1", "extra word '7'"}},
+        {scripted, "10 button 1 down 2\n", 2, {"script.txt:1", "extra word '2'"}},
+        {scripted, "5 joy 1 axis X 0.5 0.2\n", 2, {"script.txt:1", "extra word '0.2'"}},
+        {scripted, "5 joy 1 hat 0.5 0.25\n", 2, {"script.txt:1", "extra word '0.25'"}},
+        {scripted, "5 joy 1 button 3 down up\n", 2, {"script.txt:1", "extra word 'up'"}},
+    };
+    auto expand = [&](std::string text) {
+        for (size_t at; (at = text.find("ROOT")) != std::string::npos;) text.replace(at, 4, root);
+        return text;
     };
     for (const Case& c : cases) {
-        std::string arguments = "--data " + root + " " + c.arguments;
+        std::string arguments = "--data " + root + " " + expand(c.arguments);
         const size_t at = arguments.find("SCRIPT");
         if (at != std::string::npos) arguments.replace(at, 6, WriteScript(c.script));
         RunResult run = Run(arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.mention), std::string::npos) << run.output;
+        SCOPED_TRACE(c.arguments + "\n" + c.script + run.output);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        std::vector<std::string> messages;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("glowhop: ", 0) == 0) messages.push_back(line);
+        }
+        EXPECT_EQ(messages.size(), c.mentions.empty() ? 0u : 1u);
+        for (const std::string& mention : c.mentions) {
+            EXPECT_TRUE(!messages.empty() && messages[0].find(expand(mention)) != std::string::npos)
+                << "no '" << mention << "'";
+        }
     }
     RunResult help = Run("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, ShotThatCannotBeSavedFailsTheRunAfterTheNormalShutdown) {
+    const std::string saved = root + "/saved.png", lost = root + "/missing/lost.png";
+    RunResult run = RunHeadless("", "--frames 6 --shot 3:" + lost + " --shot 4:" + saved);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_NE(run.output.find("frame 3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(lost), std::string::npos) << run.output;
+    // One lost picture neither stops the later ones nor the shutdown that saves the settings.
+    EXPECT_EQ(platform::FileType(saved), platform::FileRegular);
+    const std::vector<std::string> settings = Lines("Files/Setup.ini");
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(settings.front(), "[Graphics]");
+    const std::vector<std::string> log = Lines("Files/Debug.txt");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Play again, soon!!");
 }
 
 TEST_F(EndToEndTest, NoDesktopWithoutHeadlessSaysSo) {

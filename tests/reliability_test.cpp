@@ -2,6 +2,7 @@
 // outside: nothing the player keeps is lost, and the log says what happened.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,7 +183,10 @@ class SignalledRun : public ::testing::Test {
                                                   "--headless"};
             if (!video) arguments.push_back("--no-video");
             arguments.push_back(nullptr);
+            // Never outlive the test, whatever ends it; say nothing into its output.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
             execv(GLOWHOP_BINARY, const_cast<char* const*>(arguments.data()));
             _exit(127);
         }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "audio/tune_preview.h"
@@ -35,11 +36,15 @@ const char* const Usage =
     std::exit(2);
 }
 
-int ParseCount(const std::string& option, const std::string& text) {
+// A whole number from `low` to `high`; `what` names the value in the message
+// ("--play-tune SECONDS") and `range` says what the bounds are ("for the level").
+int ParseInteger(const std::string& what, const std::string& text, long low, long high,
+                 const std::string& range = "from") {
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 0 || value > 100000000L) {
-        Fail(option + " needs a whole number, not '" + text + "'");
+    if (text.empty() || *end != '\0' || value < low || value > high) {
+        Fail(what + " must be a whole number " + range + " " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not '" + text + "'");
     }
     return static_cast<int>(value);
 }
@@ -49,25 +54,12 @@ struct LevelChoice {
     int difficulty = -1, level = 0;
 };
 
+const char* const LevelValues = "two values (D for the difficulty, L for the level)";
+
 LevelChoice ParseLevelChoice(const std::string& option, const std::string& difficulty,
                              const std::string& level) {
-    LevelChoice choice{ParseCount(option, difficulty), ParseCount(option, level)};
-    if (choice.difficulty > 2)
-        Fail(option + " needs a difficulty 0 to 2, not '" + difficulty + "'");
-    if (choice.level < 1 || choice.level > 4) {
-        Fail(option + " needs a level 1 to 4, not '" + level + "'");
-    }
-    return choice;
-}
-
-int ParseInteger(const std::string& option, const std::string& text, long low, long high) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high) {
-        Fail(option + " needs a whole number from " + std::to_string(low) + " to " +
-             std::to_string(high) + ", not '" + text + "'");
-    }
-    return static_cast<int>(value);
+    return {ParseInteger(option + " D", difficulty, 0, 2, "for the difficulty"),
+            ParseInteger(option + " L", level, 1, 4, "for the level")};
 }
 
 std::string Absolute(const std::string& path) {
@@ -88,10 +80,19 @@ int main(int argc, char** argv) {
     std::string renderPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Fail(option + " needs a value");
-            return argv[++i];
+        // The values that follow the option, one for each of `names`; a short command line
+        // is told which value is missing, and of several what they all are (`meaning`).
+        auto values = [&](const std::vector<std::string>& names, const std::string& meaning) {
+            const size_t left = static_cast<size_t>(argc - 1 - i);
+            if (left < names.size()) {
+                Fail(option + (meaning.empty() ? "" : " takes " + meaning + " and") +
+                     " needs a value for " + names[left]);
+            }
+            std::vector<std::string> taken(argv + i + 1, argv + i + 1 + names.size());
+            i += static_cast<int>(names.size());
+            return taken;
         };
+        auto value = [&](const char* name) { return values({name}, "").front(); };
         if (option == "--help") {
             std::fputs(Usage, stdout);
             return 0;
@@ -99,49 +100,52 @@ int main(int argc, char** argv) {
             std::printf("glowhop %s\n", GLOWHOP_VERSION);
             return 0;
         } else if (option == "--data") {
-            dataFolder = value();
+            dataFolder = value("DIR");
         } else if (option == "--headless") {
             headless = true;
         } else if (option == "--no-video") {
             noVideo = true;
         } else if (option == "--script") {
-            scriptPath = Absolute(value());
+            scriptPath = Absolute(value("FILE"));
         } else if (option == "--frames") {
-            FrameLimit = ParseCount(option, value());
-            if (FrameLimit == 0) Fail("--frames needs at least 1");
+            FrameLimit = ParseInteger(option, value("N"), 1, 100000000L);
         } else if (option == "--shot") {
-            const std::string shot = value();
+            const std::string shot = value("FRAME:FILE");
             const size_t colon = shot.find(':');
             if (colon == std::string::npos || colon + 1 >= shot.size()) {
                 Fail("--shot needs FRAME:FILE, not '" + shot + "'");
             }
-            ShotRequests.emplace_back(ParseCount(option, shot.substr(0, colon)),
-                                      Absolute(shot.substr(colon + 1)));
+            ShotRequests.emplace_back(
+                ParseInteger("--shot FRAME", shot.substr(0, colon), 0, 100000000L),
+                Absolute(shot.substr(colon + 1)));
         } else if (option == "--level") {
-            const std::string difficulty = value();
-            const LevelChoice choice = ParseLevelChoice(option, difficulty, value());
+            const std::vector<std::string> given = values({"D", "L"}, LevelValues);
+            const LevelChoice choice = ParseLevelChoice(option, given[0], given[1]);
             CommandLineDifficulty = choice.difficulty;
             CommandLineLevel = choice.level;
         } else if (option == "--dump-level") {
-            const std::string difficulty = value();
-            dumpLevel = ParseLevelChoice(option, difficulty, value());
+            const std::vector<std::string> given = values({"D", "L"}, LevelValues);
+            dumpLevel = ParseLevelChoice(option, given[0], given[1]);
         } else if (option == "--render-level") {
-            const std::string difficulty = value();
-            const std::string level = value();
-            renderLevel = ParseLevelChoice(option, difficulty, level);
-            renderPath = Absolute(value());
+            const std::vector<std::string> given = values(
+                {"D", "L", "FILE"},
+                "three values (D for the difficulty, L for the level, FILE for the picture)");
+            renderLevel = ParseLevelChoice(option, given[0], given[1]);
+            renderPath = Absolute(given[2]);
         } else if (option == "--play-tune") {
             playTune = true;
-            tuneName = value();
+            const std::vector<std::string> given =
+                values({"NAME", "SEED", "TEMPO", "SECONDS", "FILE"},
+                       "five values (NAME SEED TEMPO SECONDS FILE)");
+            tuneName = given[0];
             if (tuneName.empty() || tuneName.find_first_of("/\\:") != std::string::npos) {
-                Fail("--play-tune needs a tune name, not '" + tuneName + "'");
+                Fail("--play-tune NAME must be a tune name, not '" + tuneName + "'");
             }
-            tuneSeed = ParseInteger(option, value(), -1, 2147483647L);
-            tuneTempo = ParseInteger(option, value(), 2, 2000);
-            tuneSeconds = ParseInteger(option, value(), 1, 3600);
-            tuneFile = value();
-            if (tuneFile.empty()) Fail("--play-tune needs a file name");
-            tuneFile = Absolute(tuneFile);
+            tuneSeed = ParseInteger("--play-tune SEED", given[1], -1, 2147483647L);
+            tuneTempo = ParseInteger("--play-tune TEMPO", given[2], 2, 2000);
+            tuneSeconds = ParseInteger("--play-tune SECONDS", given[3], 1, 3600);
+            if (given[4].empty()) Fail("--play-tune FILE must not be empty");
+            tuneFile = Absolute(given[4]);
         } else {
             Fail("unknown option '" + option + "'");
         }
@@ -158,6 +162,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (noVideo && !headless) Fail("--no-video goes with --headless");
+    if (noVideo && !ShotRequests.empty())
+        Fail("--shot cannot go with --no-video: nothing is drawn");
     // The level tools run without a window or start-up: they only build a level.
     if (dumpLevel.level > 0 || renderLevel.level > 0) {
         if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {

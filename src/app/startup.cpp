@@ -202,5 +202,6 @@ void Shutdown() {
     StopSong();
     platform::CloseAudio();
     platform::Quit();
-    std::exit(0);
+    // A requested picture that could not be saved fails the run, once everything is saved.
+    std::exit(FailedShots > 0 ? 1 : 0);
 }

@@ -34,6 +34,7 @@ std::vector<ment> Messages;
 std::vector<ore> ScorePopups;
 std::vector<std::pair<int, std::string>> ShotRequests;
 int FrameLimit = 0;
+int FailedShots = 0;
 
 namespace {
 constexpr int KeyTab = 9, KeyEscape = 27, KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
@@ -119,8 +120,9 @@ void SaveRequestedShots() {
         if (request.first != FrameNumber) continue;
         platform::Pixmap picture;
         if (!platform::ReadBackBuffer(picture) || !platform::SavePng(picture, request.second, 6)) {
-            std::fprintf(stderr, "glowhop: could not save frame %d to %s\n", FrameNumber,
+            std::fprintf(stderr, "glowhop: --shot could not save frame %d to %s\n", FrameNumber,
                          request.second.c_str());
+            ++FailedShots;
         }
     }
 }
@@ -239,7 +241,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||
         (FrameLimit > 0 && FrameNumber >= FrameLimit)) {
         if (Hooks.shutdown) Hooks.shutdown();
-        std::exit(0);
+        std::exit(FailedShots > 0 ? 1 : 0);
     }
     // The input seen by the next frame.
     platform::PollInput(FrameNumber);

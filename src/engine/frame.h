@@ -40,6 +40,8 @@ extern std::vector<ore> ScorePopups;
 // Requests from the command line: pictures of given frames, and a frame count to stop after.
 extern std::vector<std::pair<int, std::string>> ShotRequests;
 extern int FrameLimit;  // 0 = run until quit
+// Requested pictures that could not be saved: the run still shuts down normally, exit code 1.
+extern int FailedShots;
 
 void ResetFrameCycle();
 

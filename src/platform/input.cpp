@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -229,79 +231,124 @@ bool ParseInt(const std::string& word, int& value) {
     return true;
 }
 
+// The words from `first` up to (not including) `last`, one space apart.
+std::string JoinWords(const std::vector<std::string>& words, size_t first, size_t last) {
+    std::string joined;
+    for (size_t i = first; i < last; ++i) joined += (i > first ? " " : "") + words[i];
+    return joined;
+}
+
+// What is wrong with a line that goes on after its event's `used` words, or an empty text.
+std::string ExtraWords(const std::vector<std::string>& words, size_t used) {
+    if (words.size() <= used) return "";
+    return (words.size() - used > 1 ? "extra words '" : "extra word '") +
+           JoinWords(words, used, words.size()) + "' at the end of the line";
+}
+
+std::string MissingWords(const char* form) {
+    return std::string("missing words: expected ") + form;
+}
+
+std::string NotState(const std::string& word) { return "expected down or up, not '" + word + "'"; }
+
 // Parses one script line into `event`; returns an empty string or what is wrong.
 std::string ParseScriptLine(const std::vector<std::string>& words,
                             int (*keyCodeOfName)(const std::string&), ScriptEvent& event) {
-    if (!ParseInt(words[0], event.frame) || event.frame < 0) return "bad frame number";
-    if (words.size() < 2) return "missing event";
+    if (!ParseInt(words[0], event.frame) || event.frame < 0) {
+        return "the frame must be a whole number, 0 or more, not '" + words[0] + "'";
+    }
+    if (words.size() < 2) return "missing event after the frame";
     const std::string& kind = words[1];
     event.a = event.b = 0;
     event.x = event.y = 0;
-    if (kind == "close" && words.size() == 2) {
+    if (kind == "close") {
         event.kind = EventKind::Close;
-        return "";
+        return ExtraWords(words, 2);
     }
-    if (kind == "key" && words.size() >= 4) {
-        // Key names may contain spaces ("Page Up"): the last word is the state.
-        std::string name = words[2];
-        for (size_t i = 3; i + 1 < words.size(); ++i) name += " " + words[i];
+    if (kind == "key") {
+        if (words.size() < 4) return MissingWords("FRAME key NAME down|up");
         event.kind = EventKind::Key;
-        event.a = keyCodeOfName ? keyCodeOfName(name) : 0;
-        if (event.a <= 0) return "unknown key name '" + name + "'";
-        if (!ParseState(words.back(), event.b)) return "expected down or up";
-        return "";
+        auto codeOf = [&](size_t end) {
+            return keyCodeOfName ? keyCodeOfName(JoinWords(words, 2, end)) : 0;
+        };
+        // Key names may contain spaces ("Page Up"): the name is the longest run of words that
+        // names a key, the state follows it and whatever comes after that is extra.
+        for (size_t end = words.size() - 1; end > 2; --end) {
+            event.a = codeOf(end);
+            if (event.a <= 0) continue;
+            if (!ParseState(words[end], event.b)) return NotState(words[end]);
+            return ExtraWords(words, end + 1);
+        }
+        if (codeOf(words.size()) > 0) {
+            return "missing down or up after the key '" + JoinWords(words, 2, words.size()) + "'";
+        }
+        // No key name fits: the unknown one runs up to the state word, if there is one.
+        size_t end = 3;
+        while (end + 1 < words.size() && words[end] != "down" && words[end] != "up") ++end;
+        return "unknown key name '" + JoinWords(words, 2, end) + "'";
     }
-    if (kind == "mouse" && words.size() == 4) {
+    if (kind == "mouse") {
+        if (words.size() < 4) return MissingWords("FRAME mouse X Y");
         event.kind = EventKind::Mouse;
         if (!ParseNumber(words[2], event.x) || !ParseNumber(words[3], event.y)) {
-            return "bad mouse position";
+            return "the mouse position must be two numbers, not '" + JoinWords(words, 2, 4) + "'";
         }
-        return "";
+        return ExtraWords(words, 4);
     }
-    if (kind == "button" && words.size() == 4) {
+    if (kind == "button") {
+        if (words.size() < 4) return MissingWords("FRAME button 1|2 down|up");
         event.kind = EventKind::Button;
-        if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > 2)
-            return "button must be 1 or 2";
-        if (!ParseState(words[3], event.b)) return "expected down or up";
-        return "";
+        if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > 2) {
+            return "the button must be 1 or 2, not '" + words[2] + "'";
+        }
+        if (!ParseState(words[3], event.b)) return NotState(words[3]);
+        return ExtraWords(words, 4);
     }
-    if (kind == "joy" && words.size() >= 4) {
+    if (kind == "joy") {
+        if (words.size() < 4) return MissingWords("FRAME joy SLOT axis|hat|button ...");
         if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > MaxJoysticks) {
-            return "joystick slot must be 1 to 4";
+            return "the joystick slot must be 1 to 4, not '" + words[2] + "'";
         }
         const std::string& what = words[3];
-        if (what == "axis" && words.size() == 6) {
+        if (what == "axis") {
+            if (words.size() < 6) return MissingWords("FRAME joy SLOT axis X|Y|Z|R|U|V VALUE");
             static const char* const AxisNames = "XYZRUV";
             event.kind = EventKind::JoyAxis;
             const std::string& axis = words[4];
             const char* found = axis.size() == 1 ? std::strchr(AxisNames, axis[0]) : nullptr;
-            if (!found || axis[0] == '\0') return "axis must be X, Y, Z, R, U or V";
+            if (!found || axis[0] == '\0') {
+                return "the axis must be X, Y, Z, R, U or V, not '" + axis + "'";
+            }
             event.b = static_cast<int>(found - AxisNames);
             if (!ParseNumber(words[5], event.x) || event.x < -1 || event.x > 1) {
-                return "axis value must be -1 to 1";
+                return "the axis value must be -1 to 1, not '" + words[5] + "'";
             }
-            return "";
+            return ExtraWords(words, 6);
         }
-        if (what == "hat" && words.size() == 5) {
+        if (what == "hat") {
+            if (words.size() < 5) return MissingWords("FRAME joy SLOT hat VALUE");
             event.kind = EventKind::JoyHat;
             if (!ParseNumber(words[4], event.x) ||
                 (event.x != -1 && (event.x < 0 || event.x >= 1))) {
-                return "hat must be -1 or a fraction of a turn from 0 to 1";
+                return "the hat must be -1 or a fraction of a turn from 0 to 1, not '" + words[4] +
+                       "'";
             }
-            return "";
+            return ExtraWords(words, 5);
         }
-        if (what == "button" && words.size() == 6) {
+        if (what == "button") {
+            if (words.size() < 6) return MissingWords("FRAME joy SLOT button B down|up");
             event.kind = EventKind::JoyButton;
             int state = 0;
             if (!ParseInt(words[4], event.b) || event.b < 0 || event.b >= MaxJoystickButtons) {
-                return "joystick button must be 0 to 31";
+                return "the joystick button must be 0 to 31, not '" + words[4] + "'";
             }
-            if (!ParseState(words[5], state)) return "expected down or up";
+            if (!ParseState(words[5], state)) return NotState(words[5]);
             event.x = static_cast<float>(state);
-            return "";
+            return ExtraWords(words, 6);
         }
+        return "unknown joystick input '" + what + "' (axis, hat or button)";
     }
-    return "cannot read event '" + kind + "'";
+    return "unknown event '" + kind + "' (key, mouse, button, joy or close)";
 }
 
 }  // namespace
@@ -327,9 +374,14 @@ void ResetInputState() {
 
 bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
                      std::string& error) {
+    // A folder opens as an empty file: it would pass for a script without events.
+    if (FileType(path) == FileFolder) {
+        error = path + ": is a folder, not an input script";
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
-        error = path + ": cannot open the input script";
+        error = path + ": cannot open the input script (" + std::strerror(errno) + ")";
         return false;
     }
     std::vector<ScriptEvent> events;
@@ -350,6 +402,10 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
             return false;
         }
         events.push_back(event);
+    }
+    if (file.bad()) {
+        error = path + ": cannot read the input script";
+        return false;
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

@@ -32,7 +32,8 @@ float JoystickAxis(int port, int axis);
 // A fraction of a turn clockwise from up, or -1 when centred.
 float JoystickHat(int port);
 
-// Loads a headless input script; on error fills `error` ("FILE:LINE: what") and returns false.
+// Loads a headless input script; on error fills `error` ("FILE:LINE: what" for a line that does
+// not parse, "FILE: what" for a folder or a file that cannot be read) and returns false.
 // `keyCodeOfName` turns a key name as the game shows it into its code (0 = unknown).
 bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
                      std::string& error);
