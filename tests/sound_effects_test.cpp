@@ -154,9 +154,18 @@ TEST_F(SoundEffectsTest, LoadingLogsEveryFileFoundAndSkipsDamagedOnes) {
     CloseDebugLog();
     std::vector<std::string> log;
     ASSERT_TRUE(platform::ReadTextLines("Debug.txt", log));
-    const std::vector<std::string> expected = {
-        "Loading Sound effects", "\tSFX(1)", "\tSFX(5)", "\tSFX(7)", "\tSFX(98)", "\tSFX(200)",
-        "Sounds loaded",         ""};
+    // Each damaged file is named once, right after its number.
+    const std::vector<std::string> expected = {"Loading Sound effects",
+                                               "\tSFX(1)",
+                                               "\tSFX(5)",
+                                               "\tCould not read 005.wav",
+                                               "\tSFX(7)",
+                                               "\tCould not read 007.wav",
+                                               "\tSFX(98)",
+                                               "\tSFX(200)",
+                                               "\tCould not read 200.wav",
+                                               "Sounds loaded",
+                                               ""};
     EXPECT_EQ(log, expected);
     EXPECT_NE(SoundTable[1], 0);
     EXPECT_NE(SoundTable[98], 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/sound_effects.h"
+#include "engine/debug_log.h"
 #include "engine/folders.h"
 #include "engine/random_source.h"
 #include "engine/settings.h"
@@ -53,17 +54,17 @@ int32_t SeedSum(int seed, int more) {
     return static_cast<int32_t>(static_cast<uint32_t>(seed) * 1024u + static_cast<uint32_t>(more));
 }
 
-void ReplaceSample(int slot, const std::string& path) {
+// `name` is the sample as the log names it: "music/..." in the game data folder.
+void ReplaceSample(int slot, const std::string& name) {
     platform::FreeSound(MusicSamples[slot]);
-    MusicSamples[slot] =
-        platform::FileType(path) == platform::FileRegular ? platform::LoadSound(path, 0) : 0;
+    MusicSamples[slot] = LoadSoundFile(GameDataFolder, name);
 }
 
 void LoadKit(int kit, int firstSlot) {
     for (int n = 1; n <= 8; ++n) {
-        char path[40];
-        std::snprintf(path, sizeof path, "music/d%d-%d.wav", kit, n);
-        ReplaceSample(firstSlot + n - 1, GameDataFolder + path);
+        char name[40];
+        std::snprintf(name, sizeof name, "music/d%d-%d.wav", kit, n);
+        ReplaceSample(firstSlot + n - 1, name);
     }
 }
 
@@ -190,12 +191,13 @@ void LoadMusicFiles() {
     for (int group = 0; group < PitchedGroups; ++group) {
         MusicGroups[group].count = 0;
         for (int n = 1; n <= 8; ++n) {
-            char path[40];
-            std::snprintf(path, sizeof path, "music/%s%02d.wav", GroupNames[group], n);
-            const std::string sample = GameDataFolder + path;
-            ReplaceSample(GroupSlots[group] + n - 1, sample);
+            char name[40];
+            std::snprintf(name, sizeof name, "music/%s%02d.wav", GroupNames[group], n);
+            ReplaceSample(GroupSlots[group] + n - 1, name);
             // Sample numbers run without gaps: the count is the last file found.
-            if (platform::FileType(sample) == platform::FileRegular) MusicGroups[group].count = n;
+            if (platform::FileType(GameDataFolder + name) == platform::FileRegular) {
+                MusicGroups[group].count = n;
+            }
         }
     }
 }
@@ -217,12 +219,17 @@ void StartSong(const std::string& tune, int seed, int tempo) {
     for (char c : tune) {
         if (c != '/' && c != '\\' && c != ':') name += c;
     }
-    const std::string path = GameDataFolder + "music/" + name + ".ini";
-    if (name.empty() || platform::FileType(path) != platform::FileRegular ||
-        !ReadMusicScript(path, SongScript)) {
+    const std::string file = "music/" + name + ".ini";
+    const std::string path = GameDataFolder + file;
+    const bool there = !name.empty() && platform::FileType(path) == platform::FileRegular;
+    if (!there || !ReadMusicScript(path, SongScript)) {
+        if (there) LogLine("\tCould not read " + file);
         MusicPlaying = false;
         return;
     }
+    // A script with nothing to play still runs, silent, as it always has: the song draws from the
+    // shared generator, and the game after it must draw the same numbers as before.
+    if (!ScriptHasNotes(SongScript)) LogLine("\tCould not read " + file);
 
     const int now = platform::NowMs();
     SeedRandom(SeedSum(seed, 0));

@@ -50,8 +50,12 @@ extern bool LastEighth, LastChord;  // the phrase position of the latest step
 // Stopped, nothing loaded, every table cleared (loaded samples are freed).
 void ResetMusicPlayer();
 // The sample files of the game data folder's "music/": kits 1 and 3 and the pitched groups.
+// Like every sample load, a file that is there but cannot be decoded is named in the log.
 void LoadMusicFiles();
 
+// Starts "music/TUNE.ini" (and loads two kits for it). A missing script stays silent; one that
+// is there but cannot be read, or has nothing to play, is named in the log at every start and
+// the tune plays silence.
 void StartSong(const std::string& tune, int seed, int tempo);
 void StopSong();
 void UpdateMusic();

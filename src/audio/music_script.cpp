@@ -97,6 +97,23 @@ bool ReadMusicScript(const std::string& path, MusicScript& script) {
     return true;
 }
 
+bool ScriptHasNotes(const MusicScript& script) {
+    auto anyIn = [&script](int section, auto sounds) {
+        for (const std::string& pattern : script.pools[section]) {
+            for (char c : pattern) {
+                if (sounds(c)) return true;
+            }
+        }
+        return false;
+    };
+    const auto strikes = [](char c) { return DrumSample(c) != 0; };
+    const auto pitched = [](char c) { return NoteFactor(c) != 0; };
+    if (anyIn(SectionDrums, strikes)) return true;
+    return anyIn(SectionChords, pitched) &&
+           (anyIn(SectionBass, pitched) || anyIn(SectionMelody, pitched) ||
+            anyIn(SectionAccompany, pitched));
+}
+
 float NoteFactor(char c) {
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const NoteEntry& entry : NoteTable) {

@@ -32,6 +32,11 @@ void ReadMusicScriptLine(const std::string& rawLine, MusicScript& script);
 // Reads a whole script file over a cleared script; false when the file cannot be opened.
 bool ReadMusicScript(const std::string& path, MusicScript& script);
 
+// Whether a song of this script can sound at all: a drum pattern that strikes, or a chord with
+// a pitch and a bass, melody or accompaniment pattern with a note (notes play at the chord's
+// pitch, so over rest chords alone they stay silent).
+bool ScriptHasNotes(const MusicScript& script);
+
 // The playback-rate factor of a note character (0 for a rest or an unknown character).
 float NoteFactor(char c);
 // The drum sample a character strikes (1 to 8), 0 for silence.

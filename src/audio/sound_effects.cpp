@@ -34,6 +34,15 @@ void ResetSoundEffects() {
     SfxChannelCursor = FirstSfxChannel;
 }
 
+platform::SoundHandle LoadSoundFile(const std::string& folder, const std::string& name) {
+    const std::string path = folder + name;
+    const platform::SoundHandle sound = platform::LoadSound(path, 0);
+    if (sound == 0 && platform::FileType(path) == platform::FileRegular) {
+        LogLine("\tCould not read " + name);
+    }
+    return sound;
+}
+
 void LoadSoundEffects(const std::string& folder) {
     LogLine("Loading Sound effects");
     if (!platform::IsHeadless() && !platform::AudioDeviceOpen()) {
@@ -47,7 +56,7 @@ void LoadSoundEffects(const std::string& folder) {
         LogLine("\tSFX(" + std::to_string(n) + ")");
         // A reload replaces the bank; the old sounds go first so nothing is held twice.
         platform::FreeSound(SoundTable[n]);
-        SoundTable[n] = platform::LoadSound(path, 0);
+        SoundTable[n] = LoadSoundFile(folder, name);
     }
     LogLine("Sounds loaded");
     LogLine("");
@@ -55,7 +64,7 @@ void LoadSoundEffects(const std::string& folder) {
 
 void LoadBadgeJingle(const std::string& folder) {
     platform::FreeSound(BadgeJingle);
-    BadgeJingle = platform::LoadSound(folder + "badgeget.wav", 0);
+    BadgeJingle = LoadSoundFile(folder, "badgeget.wav");
 }
 
 void PlayStartupChime() {

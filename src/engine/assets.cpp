@@ -1,5 +1,8 @@
 #include "engine/assets.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
@@ -65,15 +68,24 @@ FontChoice FontTableChoice(int family, int size, int screenWidth) {
 }
 
 void LoadFonts(const std::string& folder) {
+    // Each face serves many slots and sizes: one that will not open is named once, not per size.
+    std::vector<std::string> named;
+    const auto load = [&](const FontChoice& choice) {
+        const std::string path = folder + choice.face;
+        const platform::FontHandle font = platform::LoadFont(path, choice.pixelSize);
+        if (font == 0 && platform::FileType(path) == platform::FileRegular &&
+            std::find(named.begin(), named.end(), choice.face) == named.end()) {
+            named.push_back(choice.face);
+            LogLine(std::string("\tCould not read ") + choice.face);
+        }
+        return font;
+    };
     for (int slot = 1; slot <= 13; ++slot) {
-        const FontChoice choice = FontSlotChoice(slot, ScreenWidth);
-        FontSlots[slot] = platform::LoadFont(folder + choice.face, choice.pixelSize);
+        FontSlots[slot] = load(FontSlotChoice(slot, ScreenWidth));
     }
     for (int family = 1; family <= 3; ++family) {
         for (int size = 0; size <= 8; ++size) {
-            const FontChoice choice = FontTableChoice(family, size, ScreenWidth);
-            FontTable[(family - 1) * 10 + size] =
-                platform::LoadFont(folder + choice.face, choice.pixelSize);
+            FontTable[(family - 1) * 10 + size] = load(FontTableChoice(family, size, ScreenWidth));
         }
     }
 }

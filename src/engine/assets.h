@@ -31,7 +31,9 @@ struct FontChoice {
 FontChoice FontSlotChoice(int slot, int screenWidth);
 FontChoice FontTableChoice(int family, int size, int screenWidth);
 
-// Every font slot and the font table from the faces in `folder` (a path ending in "/").
+// Every font slot and the font table from the faces in `folder` (a path ending in "/"). A face
+// that is missing leaves its slots empty without a word; one that is there but will not open
+// gets one log line, however many slots it serves.
 void LoadFonts(const std::string& folder);
 // An image from `folder`, whole or as cellCount cells of cellWidth x cellHeight. A missing file
 // gives an empty handle without a word; a file that is there but unreadable gets a log line.

@@ -43,7 +43,8 @@ struct WaveData {
     std::vector<int16_t> samples;
 };
 // Reads PCM WAV (8 or 16 bit, mono or stereo, any rate). False for a missing, damaged, truncated
-// or empty file.
+// or empty file: a chunk that claims more bytes than the file holds is damage, not a short sound
+// to play in part, and zero channels, rate or bits are refused before anything is divided by them.
 bool ReadWaveFile(const std::string& path, WaveData& wave);
 bool ParseWave(const std::vector<uint8_t>& bytes, WaveData& wave);
 
