@@ -352,6 +352,38 @@ TEST_F(EndToEndTest, ShotThatCannotBeSavedFailsTheRunAfterTheNormalShutdown) {
     EXPECT_EQ(log.back(), "Play again, soon!!");
 }
 
+// A picture asked for but never taken fails the run too, naming its frame: the run ended before
+// it, or the slow-system setting skipped showing it.
+TEST_F(EndToEndTest, ShotsOfFramesNeverShownAreNamed) {
+    const struct {
+        const char* what;
+        const char* settings;
+        int frame;
+        bool taken;
+    } cases[] = {
+        {"past the last frame", "", 9, false},
+        {"skipped by the slow system setting", "ESS=1\r\n", 3, false},
+        {"shown by the slow system setting", "ESS=1\r\n", 4, true},
+        {"an ordinary frame", "", 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(root + "/Files/Setup.ini") << c.settings;
+        const std::string shot = root + "/shot.png";
+        std::remove(shot.c_str());
+        const RunResult run =
+            RunHeadless("", "--frames 6 --shot " + std::to_string(c.frame) + ":" + shot);
+        EXPECT_EQ(run.exitCode, c.taken ? 0 : 1) << run.output;
+        EXPECT_EQ(platform::FileType(shot), c.taken ? platform::FileRegular : platform::FileNone);
+        if (!c.taken) {
+            EXPECT_NE(run.output.find("frame " + std::to_string(c.frame) + " was never shown"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_NE(run.output.find(shot), std::string::npos) << run.output;
+        }
+    }
+}
+
 TEST_F(EndToEndTest, NoDesktopWithoutHeadlessSaysSo) {
     RunResult run = Run("--data " + root, "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 1);

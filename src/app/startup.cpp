@@ -203,5 +203,6 @@ void Shutdown() {
     platform::CloseAudio();
     platform::Quit();
     // A requested picture that could not be saved fails the run, once everything is saved.
+    ReportShotsNeverTaken();
     std::exit(FailedShots > 0 ? 1 : 0);
 }

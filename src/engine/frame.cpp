@@ -115,9 +115,15 @@ void DrawMessages() {
     Messages.resize(kept);
 }
 
+// A request is done once its frame was shown; those left at shutdown were never shown.
 void SaveRequestedShots() {
-    for (const auto& request : ShotRequests) {
-        if (request.first != FrameNumber) continue;
+    size_t kept = 0;
+    for (size_t i = 0; i < ShotRequests.size(); ++i) {
+        const auto& request = ShotRequests[i];
+        if (request.first != FrameNumber) {
+            ShotRequests[kept++] = request;
+            continue;
+        }
         platform::Pixmap picture;
         if (!platform::ReadBackBuffer(picture) || !platform::SavePng(picture, request.second, 6)) {
             std::fprintf(stderr, "glowhop: --shot could not save frame %d to %s\n", FrameNumber,
@@ -125,8 +131,20 @@ void SaveRequestedShots() {
             ++FailedShots;
         }
     }
+    ShotRequests.resize(kept);
 }
 }  // namespace
+
+void ReportShotsNeverTaken() {
+    for (const auto& request : ShotRequests) {
+        std::fprintf(stderr,
+                     "glowhop: --shot frame %d was never shown (the run ended first, or the slow "
+                     "system setting skipped it): nothing saved to %s\n",
+                     request.first, request.second.c_str());
+        ++FailedShots;
+    }
+    ShotRequests.clear();
+}
 
 void ResetFrameCycle() {
     GamePhase = 0;
@@ -241,6 +259,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||
         (FrameLimit > 0 && FrameNumber >= FrameLimit)) {
         if (Hooks.shutdown) Hooks.shutdown();
+        ReportShotsNeverTaken();
         std::exit(FailedShots > 0 ? 1 : 0);
     }
     // The input seen by the next frame.

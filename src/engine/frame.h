@@ -42,6 +42,9 @@ extern std::vector<std::pair<int, std::string>> ShotRequests;
 extern int FrameLimit;  // 0 = run until quit
 // Requested pictures that could not be saved: the run still shuts down normally, exit code 1.
 extern int FailedShots;
+// Says which requested pictures were never taken (their frame never came or was not shown), and
+// counts them as failed. Called at shutdown.
+void ReportShotsNeverTaken();
 
 void ResetFrameCycle();
 
