@@ -159,16 +159,22 @@ TEST_F(EndToEndTest, LoadingScreenTitleAndScreenshot) {
 
 TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
     // A damaged sheet is named once in the log; missing ones say nothing.
-    std::ofstream(root + "/Files/284/PlatRaw.png") << "\x89PNG\r\n\x1a\n but then nothing sensible";
+    // The second enemy sheet and its glow are damaged too, so their loading shows in the log.
+    const std::vector<std::string> damaged = {"PlatRaw.png", "NME02Raw.png", "NME02Glow.png"};
+    for (const std::string& name : damaged) {
+        std::ofstream(root + "/Files/284/" + name) << "\x89PNG\r\n\x1a\n but then nothing sensible";
+    }
     RunResult run = RunHeadless("500 key Escape down\n", "--no-video --frames 2000");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::string> log = Lines("Files/Debug.txt");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "\tCould not read PlatRaw.png"), 1);
+    for (const std::string& name : damaged) {
+        EXPECT_EQ(std::count(log.begin(), log.end(), "\tCould not read " + name), 1) << name;
+    }
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) {
                                 return line.find("Could not") != std::string::npos;
                             }),
-              1);
+              static_cast<long>(damaged.size()));
     EXPECT_NE(std::find(log.begin(), log.end(), "Finished Loading"), log.end());
 
     // Without the whole game data folder the game still starts and quits cleanly.

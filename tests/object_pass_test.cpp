@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/display.h"
 #include "engine/drawing.h"
@@ -12,7 +13,10 @@
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
+#include "platform/display.h"
+#include "platform/draw.h"
 #include "scores/counters.h"
+#include "test_support.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
 
@@ -633,6 +637,52 @@ TEST_F(ObjectPassTest, TileProbesFindFloorsWallsAndCeilings) {
     }
 }
 
+TEST_F(ObjectPassTest, EnemiesAreDrawnFromTheirKindsRowAtTheirAnimationFrame) {
+    // Stand-in enemy sheets whose cells tell which sheet (green) and frame (red / 2) they are.
+    UseHeadlessDisplay(800, 600);
+    const std::string folder = MakeTempFolder("enemy_sheets");
+    platform::SetCentreHandles(true);
+    for (const int set : {15, 16}) {
+        platform::Pixmap sheet;
+        sheet.width = sheet.height = 640;
+        sheet.rgba.assign(640 * 640 * 4, 255);
+        for (int y = 0; y < 640; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                sheet.rgba[(y * 640 + x) * 4 + 0] =
+                    static_cast<uint8_t>(2 * (y / 64 * 10 + x / 64));
+                sheet.rgba[(y * 640 + x) * 4 + 1] = static_cast<uint8_t>(10 * set);
+                sheet.rgba[(y * 640 + x) * 4 + 2] = 0;
+            }
+        }
+        const std::string path = folder + "/sheet" + std::to_string(set) + ".png";
+        ASSERT_TRUE(platform::SavePng(sheet, path, 1));
+        SpriteSheets[set] = platform::LoadImage(path, 64, 64, 100);
+    }
+    struct Case {
+        float kind, anim;
+        int set, frame;
+    };
+    const Case cases[] = {
+        {3, 0, 15, 20},  {3, 27, 15, 26},  {10, 13, 15, 93},
+        {14, 0, 16, 30}, {14, 13, 16, 33}, {14, 27, 16, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " anim " << c.anim);
+        ResetObjectSlots();
+        ObjectSlot& slot = Still(0, 400, 300);
+        slot.Kind = c.kind;
+        slot.Anim = c.anim;
+        platform::ClearFrame();
+        UpdateObjects();
+        const Rgb pixel = PixelAt(ReadFrame(), 410, 310);
+        EXPECT_EQ(pixel.g, 10 * c.set);
+        EXPECT_EQ(pixel.r, 2 * c.frame);
+    }
+    SpriteSheets[15] = SpriteSheets[16] = 0;
+    platform::FreeAllGraphics();
+    RemoveTree(folder);
+}
+
 TEST_F(ObjectPassTest, DrawingSpinsEnemiesInAndTintsOnlyTheShards) {
     struct Case {
         const char* what;
@@ -643,7 +693,7 @@ TEST_F(ObjectPassTest, DrawingSpinsEnemiesInAndTintsOnlyTheShards) {
     const Case cases[] = {
         {"enemy", 3, 0, 26, 0, 0, 1, 0, 0},
         {"enemy spinning in", 3, -60, 26, 0, 0, 2, 0, -59.5f},
-        {"kind whose sheet is not made", 14, 0, 26, 0, 0, 0, 0, 0},
+        {"kind whose sheet is not made", 24, 0, 26, 0, 0, 0, 0, 0},
         {"giant", 3, 11, 26, 0, 0, 1, 0, 11},
         {"captive sphere", KindCaptiveSphere, 203, 5, 0, 0, 2, 0, 203},
         {"platform piece", KindSlidingPiece, StatePlatform, 5, 0, 0, 1, 0, StatePlatform},

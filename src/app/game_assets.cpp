@@ -80,6 +80,7 @@ void LoadGameAssets() {
     LoadSheetPair(game, 12, "BG10Raw.png", "BG10Glow.png");
     LoadingFrame(15);
     LoadSheetPair(game, 15, "NME01Raw.png", "NME01Glow.png");
+    LoadSheetPair(game, 16, "NME02Raw.png", "NME02Glow.png");
     LoadingFrame(24);
     LoadSheetPair(game, FontSheetRaw, "FontRaw.png", "FontGlow.png");
     LoadingFrame(25);

@@ -222,8 +222,9 @@ bool FindPlatformFloor(const ObjectSlot& slot, float& floor) {
 void DrawSprite(int set, float x, float y, int frame) {
     SetBlendKind(1);
     SetDrawColour(255, 255, 255, 1);
-    // Sheets 16 to 19 would hold enemy kinds the game never places; they are not made.
-    if (set >= 0 && set < 50 && (set < 16 || set > 19)) {
+    // Sheets 17 to 19 would hold enemy kinds the game never places; they are not made. Sheet 16
+    // holds only kind 14.
+    if (set >= 0 && set < 50 && (set < 17 || set > 19)) {
         DrawBudgeted(SpriteSheets[set], Trunc(x), Trunc(y), frame, LayerSprites);
     }
     SetBlendKind(3);

@@ -19,7 +19,7 @@ struct TileProbe {
 void UpdateObjects();
 
 // Frame `frame` of raw sheet `set` at (trunc x, trunc y) on the sprite layer, untinted, at the
-// current scale and rotation. Sheets 16 to 19 do not exist and draw nothing. Leaves light blending
+// current scale and rotation. Sheets 17 to 19 do not exist and draw nothing. Leaves light blending
 // selected.
 void DrawSprite(int set, float x, float y, int frame);
 

@@ -180,7 +180,9 @@ bool DrawFrame(Canvas& canvas, PictureSheet& raw, PictureSheet& glow, int frame,
 }
 
 struct Sheets {
-    PictureSheet tilesRaw, tilesGlow, pickupRaw, pickupGlow, enemyRaw, enemyGlow, heroRaw, heroGlow;
+    PictureSheet tilesRaw, tilesGlow, pickupRaw, pickupGlow, heroRaw, heroGlow;
+    // Enemy sheets 15 and 16: kinds 1 to 10, then 11 to 20 (of which kind 14 is drawn).
+    PictureSheet enemyRaw[2], enemyGlow[2];
 };
 
 void Load(PictureSheet& sheet, const std::string& path) {
@@ -250,8 +252,10 @@ platform::Pixmap RenderLevelPicture(int difficulty, int level, const std::string
     Load(sheets.tilesGlow, folder + "/BG01Glow.png");
     Load(sheets.pickupRaw, folder + "/PickupRaw.png");
     Load(sheets.pickupGlow, folder + "/PickupGlow.png");
-    Load(sheets.enemyRaw, folder + "/NME01Raw.png");
-    Load(sheets.enemyGlow, folder + "/NME01Glow.png");
+    Load(sheets.enemyRaw[0], folder + "/NME01Raw.png");
+    Load(sheets.enemyGlow[0], folder + "/NME01Glow.png");
+    Load(sheets.enemyRaw[1], folder + "/NME02Raw.png");
+    Load(sheets.enemyGlow[1], folder + "/NME02Glow.png");
     Load(sheets.heroRaw, folder + "/PlatRaw.png");
     Load(sheets.heroGlow, folder + "/PlatGlow.png");
 
@@ -287,9 +291,11 @@ platform::Pixmap RenderLevelPicture(int difficulty, int level, const std::string
                 const int kind = code < 200 ? code - 100 : code % 100;
                 const bool boss = code > 3100 && code < 3200;
                 const int size = boss ? 2 * cell : code > 3200 ? cell * (code / 100 - 30) : cell;
-                if (kind >= 1 && kind <= 10) {
-                    drawn = DrawFrame(canvas, sheets.enemyRaw, sheets.enemyGlow, (kind - 1) * 10,
-                                      centreX, centreY + cell / 2 - size / 2, size);
+                if (kind >= 1 && kind <= 20) {
+                    const int sheet = (kind - 1) / 10;
+                    drawn = DrawFrame(canvas, sheets.enemyRaw[sheet], sheets.enemyGlow[sheet],
+                                      (kind - 1) * 10 % 100, centreX, centreY + cell / 2 - size / 2,
+                                      size);
                 }
                 if (drawn && code > 3100) {
                     canvas.Outline(x, y, cell, cell, boss ? Solid(255, 0, 0) : Solid(255, 140, 0));

@@ -1,7 +1,8 @@
 // The enemy sheet: one row per enemy kind, frames 0 to 6 its animation loop, each creature in
 // its own hue and facing right (the game mirrors them). Row 4 and 5 (the ducks) keep their egg
 // bullet in frame 7, row 7 (the blob) its squashed body in frame 8. The boss in row 9 is drawn
-// four times as large by the game, so it fills its cell with plain, bold shapes.
+// four times as large by the game, so it fills its cell with plain, bold shapes. Kinds 11 to 20
+// live on the second enemy sheet in the same layout; only kind 14, the drifting jelly, is drawn.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +15,9 @@ namespace {
 
 constexpr float BatHue = 272, JackHue = 333, WalkerHue = 118, SpinnerHue = 52;
 constexpr float DuckLeftHue = 26, DuckRightHue = 84, RunnerHue = 0, BlobHue = 238;
-constexpr float BeetleHue = 212, BossHue = 302;
+constexpr float BeetleHue = 212, BossHue = 302, JellyHue = 338;
+// The jelly is a softer pink than the jack's magenta, so the two read apart side by side.
+constexpr float JellySaturation = 0.6f;
 constexpr float Ground = 56;
 
 // The loop position of an animation frame, 0..2 pi over frames 0..6.
@@ -500,6 +503,77 @@ void DrawBoss(Canvas& cell, int frame) {
     SoftSpot(cell, c + Vec2{-4.5f, 3}, 3.5f, Hsv(350, 0.6f, 1), 0.5f);
 }
 
+// ---- 14: drifting jelly ---------------------------------------------------------------------
+
+void DrawJelly(Canvas& cell, int frame) {
+    const float w = Phase(frame);
+    const float pulse = std::sin(w);  // + the bell squeezes tall and narrow
+    const Colour edge = Neon(JellyHue, 1, JellySaturation);
+    const Vec2 c{32, 30 - 2.5f * std::sin(w - 0.9f)};
+    const float bw = 14.5f - 1.8f * pulse, bh = 16 + 1.6f * pulse;
+    // Sparkles it leaves behind as it drifts, fading out.
+    for (int i = 0; i < 3; ++i) {
+        const float age = std::fmod(frame / 7.0f + i / 3.0f, 1.0f);
+        const Vec2 mote{c.x - bw - 3 - 10 * age, c.y - 7 + 6.0f * i + 2 * std::sin(w + i)};
+        SoftSpot(cell, mote, 1.8f + 1.6f * age, edge, 0.85f * (1 - age));
+        FillCircle(cell, mote, 0.8f * (1 - age) + 0.3f, {1, 1, 1}, 0.9f * (1 - age));
+    }
+    // Wisps trailing down and back from the rim, a wave running along each; near ones bright.
+    const float stretch = 1 + 0.12f * pulse;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 root{c.x - bw * 0.68f + i * bw * 0.45f, c.y + 3};
+        std::vector<Vec2> wisp;
+        for (int t = 0; t <= 4; ++t) {
+            const float k = t / 4.0f;
+            wisp.push_back({root.x - 2.4f * t + 2.6f * k * std::sin(w - t * 0.9f + i * 1.3f),
+                            root.y + 5 * stretch * t});
+        }
+        const float value = i % 2 ? 1.0f : 0.6f;
+        Stroke(cell, SmoothOpen(wisp, 4), false, 2.6f, Neon(JellyHue, value, JellySaturation), 1,
+               value < 1 ? 0.2f : 0.35f);
+        FillCircle(cell, wisp.back(), 1.4f, Neon(JellyHue, 1, 0.3f), 0.9f);
+    }
+    // A little curl on top that sways behind the drift.
+    const Vec2 top{c.x - 1, c.y - bh + 1};
+    const float sway = 1.5f * std::sin(w - 1.8f);
+    const std::vector<Vec2> curl =
+        SmoothOpen({top, top + Vec2{-1 + sway, -3.5f}, top + Vec2{2 + sway, -5.5f}}, 4);
+    Stroke(cell, curl, false, 2.2f, edge);
+    FillCircle(cell, curl.back(), 1.6f, {1, 1, 1});
+    // The bell: a round dome with a scalloped rim that ripples.
+    const float ripple = 1.2f * std::sin(w * 2);
+    const std::vector<Vec2> bell = SmoothClosed({{c.x - bw, c.y + 3},
+                                                 {c.x - bw * 1.03f, c.y - bh * 0.38f},
+                                                 {c.x - bw * 0.62f, c.y - bh * 0.88f},
+                                                 {c.x + 1, c.y - bh},
+                                                 {c.x + bw * 0.66f, c.y - bh * 0.86f},
+                                                 {c.x + bw * 1.03f, c.y - bh * 0.32f},
+                                                 {c.x + bw, c.y + 3},
+                                                 {c.x + bw * 0.5f, c.y + 5.5f + ripple},
+                                                 {c.x, c.y + 3},
+                                                 {c.x - bw * 0.5f, c.y + 5.5f - ripple}},
+                                                6);
+    Body(cell, bell, JellyHue, 3.8f, 0.42f, 0.85f);
+    Stroke(cell, bell, true, 3.8f, edge);
+    // A frill along the inside of the rim and a gloss on the dome.
+    Stroke(cell,
+           SmoothOpen({{c.x - bw + 3, c.y + 0.5f},
+                       {c.x - bw * 0.4f, c.y - 1 + ripple * 0.5f},
+                       {c.x + bw * 0.2f, c.y + 0.5f},
+                       {c.x + bw - 3, c.y - 1 - ripple * 0.5f}}),
+           false, 1.6f, Neon(JellyHue, 1, 0.4f), 0.7f);
+    Stroke(cell, Arc(c + Vec2{0, -bh * 0.35f}, bw * 0.62f, 205, 250, 8), false, 2, {1, 1, 1}, 0.7f);
+    // A friendly face looking ahead: big eyes, rosy cheeks, a small smile.
+    const Vec2 face = c + Vec2{5, -bh * 0.3f};
+    const float open = frame == 3 ? 0 : 1;
+    Eye(cell, face + Vec2{-3, -1}, 3, 3.9f, {0.8f, 0.15f}, open, JellyHue);
+    Eye(cell, face + Vec2{4.5f, -1.2f}, 2.7f, 3.7f, {0.8f, 0.15f}, open, JellyHue);
+    SoftSpot(cell, face + Vec2{-6.5f, 4}, 2.8f, Hsv(350, 0.55f, 1), 0.6f);
+    SoftSpot(cell, face + Vec2{8, 3.6f}, 2.4f, Hsv(350, 0.55f, 1), 0.6f);
+    Stroke(cell, Arc(face + Vec2{1, 3.2f}, 2.4f, 20, 160, 10), false, 1.6f,
+           Neon(JellyHue, 1, 0.3f));
+}
+
 bool DrawEnemyFrame(int frame, Canvas& cell) {
     const int kind = frame / 10 + 1, step = frame % 10;
     if (step <= 6) {
@@ -528,11 +602,20 @@ bool DrawEnemyFrame(int frame, Canvas& cell) {
     return false;
 }
 
+// The second enemy sheet (kinds 11 to 20): only kind 14's row, frames 30 to 36.
+bool DrawSecondEnemyFrame(int frame, Canvas& cell) {
+    if (frame < 30 || frame > 36) return false;
+    DrawJelly(cell, frame - 30);
+    return true;
+}
+
 }  // namespace
 
 bool GenerateEnemies(const Output& out) {
     const Sheet sheet = DrawSheet(64, 64, 10, 10, DrawEnemyFrame);
-    return SaveSheetPair(out, "NME01Raw.png", "NME01Glow.png", sheet);
+    const Sheet second = DrawSheet(64, 64, 10, 10, DrawSecondEnemyFrame);
+    const bool first = SaveSheetPair(out, "NME01Raw.png", "NME01Glow.png", sheet);
+    return SaveSheetPair(out, "NME02Raw.png", "NME02Glow.png", second) && first;
 }
 
 }  // namespace art

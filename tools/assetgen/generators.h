@@ -6,7 +6,7 @@
 namespace art {
 
 bool GenerateHero(const Output& out);        // PlatRaw.png, PlatGlow.png
-bool GenerateEnemies(const Output& out);     // NME01Raw.png, NME01Glow.png
+bool GenerateEnemies(const Output& out);     // NME01 and NME02, raw and glow
 bool GeneratePickups(const Output& out);     // PickupRaw.png, PickupGlow.png
 bool GenerateTiles(const Output& out);       // BG01..BG07, BG10 raw and glow
 bool GenerateFontSheets(const Output& out);  // FontRaw.png, FontGlow.png
