@@ -12,7 +12,8 @@
 
 void UseHeadlessDisplay(int width, int height) {
     static bool started = false;
-    if (!started) {
+    // The audio suites start the platform without video; a display needs it started with video.
+    if (!started || platform::CurrentBackend() != platform::Backend::Headless) {
         platform::Options options;
         options.backend = platform::Backend::Headless;
         std::string error;
