@@ -12,7 +12,6 @@
 #include "engine/palette.h"
 #include "frontend/engine_test.h"
 #include "platform/display.h"
-#include "platform/files.h"
 
 void LoadCommonAssets() {
     platform::SetCentreHandles(true);
@@ -47,8 +46,6 @@ void LoadCommonAssets() {
 
     LogLine("");
     LogLine("Switching to Game Folder");
-    // The music reads its scripts and samples by name from here on.
-    if (!GameDataFolder.empty()) platform::ChangeDir(GameDataFolder);
     LogLine("");
     LoadSoundEffects(GameDataFolder);
     LogLine("");

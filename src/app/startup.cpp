@@ -40,8 +40,6 @@ void CameraPosition(float& x, float& y) {
     x = CameraX;
     y = CameraY;
 }
-
-void ShutdownHook() { Shutdown(); }
 }  // namespace
 
 void InstallGameHooks() {
@@ -54,7 +52,7 @@ void InstallGameHooks() {
     Hooks.playSound = PlaySfx;
     Hooks.readControlsLine = ReadControlsLine;
     Hooks.writeControlsLines = WriteControlsLines;
-    Hooks.shutdown = ShutdownHook;
+    Hooks.shutdown = Shutdown;
 }
 
 void ResetStartUpState() {

@@ -89,7 +89,6 @@ void StartLevel() {
     PopupColour[0] = 100;
     PopupColour[1] = PopupColour[2] = 255;
     SafeTimer = 0;
-    HeldWeapon = 0;
     LevelIntroTimer = 120;
     LevelEndTimer = 0;
     for (int i = 1; i <= 30; ++i) LevelCounters[i] = 0;
