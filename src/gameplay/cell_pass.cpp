@@ -50,12 +50,6 @@ void DrawCell(int code, int row, int column) {
     }
 }
 
-void Popup(int points) {
-    AddScorePopup(points, static_cast<float>(PlayerScreenX) + CameraX,
-                  static_cast<float>(PlayerScreenY), PopupColour[0], PopupColour[1],
-                  PopupColour[2]);
-}
-
 // The hero takes what lies in a cell near him, whether he stands or flies past it.
 void CollectPickup(int code, int row, int column) {
     const int cell = MapIndex(row, column);
@@ -68,18 +62,18 @@ void CollectPickup(int code, int row, int column) {
         WeaponColour = MapColours[cell];
         WeaponHueA = 3 * column;
         WeaponHueB = 2 * row;
-        Popup(5);
+        PopupAtHero(5);
         BurstRing(x, y, colour, 8, 1);
         PlaySfxVaried(SfxWeaponPickup, 1);
     } else if (code == TileApple) {
-        Popup(10);
+        PopupAtHero(10);
         BurstRing(x, y, colour, 2, 8);
         PlaySfxVaried(SfxApple, 1);
         Apples += HatId == 7 ? 2 : 1;
         CountEvent(CountApples, 1);
         CountLifetime(166, 1);
     } else if (IsLetter(code)) {
-        Popup(25);
+        PopupAtHero(25);
         BurstRing(x, y, colour, 2, 8);
         PlaySfxVaried(SfxLetter, 1);
         CountEvent(CountLetters, 1);

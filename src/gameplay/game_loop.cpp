@@ -49,6 +49,7 @@ void StartGame(int firstLevel) {
     GameEndCounter = 0;
     Apples = 0;
     LettersChimed = 0;
+    BossTier = 0;
 
     LevelNumber = std::clamp(firstLevel, 1, 4);
     // Starting further in counts the levels before it as completed, as a game that got here.
@@ -159,6 +160,7 @@ void RunGameFrame() {
     DrawBackgroundStars();
     RunCellPass();
     UpdateObjects();
+    if (BossCooldown > 0) BossCooldown -= 1;
     PlayerStep();
 
     // Out of lives: shards where he fell, fading over the first 90 frames of the countdown.

@@ -1,5 +1,6 @@
 #include "gameplay/game_state.h"
 
+#include "engine/frame.h"
 #include "scores/counters.h"
 
 int Difficulty = 0;
@@ -52,6 +53,10 @@ int PlatformRiding = 0;
 int PlatformRideFloor = 0;
 float PlatformRideCarry = 0;
 int BossSeen = 0, BossSeenBefore = 0, BossActive = 0, BossHealthShown = 6;
+int BossHealth = 0, BossKind = 0, BossX = 0, BossY = 0;
+int BossBannerTimer = 0;
+int BossCooldown = 0;
+int BossTier = 0;
 BackgroundStar BackgroundStars[BackgroundStarCount];
 
 void ResetGameState() {
@@ -99,6 +104,8 @@ void ResetGameState() {
     PlatformRideCarry = 0;
     BossSeen = BossSeenBefore = BossActive = 0;
     BossHealthShown = 6;
+    BossHealth = BossKind = BossX = BossY = 0;
+    BossBannerTimer = BossCooldown = BossTier = 0;
     for (BackgroundStar& star : BackgroundStars) star = BackgroundStar{};
 }
 
@@ -108,4 +115,16 @@ int AwardPoints(int points) {
     LevelCounters[CountLevelScore] += points;
     LifetimeCounters[161] += points;
     return points;
+}
+
+void PopupAt(int points, float x, float y) {
+    AddScorePopup(points, x, y, PopupColour[0], PopupColour[1], PopupColour[2]);
+}
+
+void PopupAtHero(int points) {
+    PopupAt(points, static_cast<float>(PlayerScreenX) + CameraX, static_cast<float>(PlayerScreenY));
+}
+
+int KindCounterOffset(int kind) {
+    return kind <= 25 ? kind + 1 : kind <= 50 ? kind + 16 : kind + 31;
 }

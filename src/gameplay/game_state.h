@@ -71,6 +71,14 @@ extern float PlatformRideCarry;
 
 // The boss flags and the boss bar's shown health, reset by every level build.
 extern int BossSeen, BossSeenBefore, BossActive, BossHealthShown;
+// The boss battle: what the last sighting of the boss found (its hit points, kind and place),
+// the banner's countdown (180 at every sighting), the frames before a jumping boss may land on
+// the map's floors again, and the height band (0..2) above which it may not land, redrawn at
+// each take-off and kept for the whole game.
+extern int BossHealth, BossKind, BossX, BossY;
+extern int BossBannerTimer;
+extern int BossCooldown;
+extern int BossTier;
 
 // The drifting star field behind a level, as the level builder made it.
 extern BackgroundStar BackgroundStars[BackgroundStarCount];
@@ -86,3 +94,11 @@ void ResetGameState();
 // Points a score popup shows, as the game counts them: doubled under hat 7, then added to the
 // score and to the level's and the lifetime's point counters. Returns the points shown.
 int AwardPoints(int points);
+
+// A score popup in the game's popup colour at the hero, or at a world position.
+void PopupAtHero(int points);
+void PopupAt(int points, float x, float y);
+
+// The offset of kind k in the lifetime table's per-kind blocks (defeats from 720, hats from 840):
+// the kinds come in three blocks with gaps between them.
+int KindCounterOffset(int kind);

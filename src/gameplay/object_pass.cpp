@@ -9,6 +9,8 @@
 #include "engine/drawing.h"
 #include "engine/palette.h"
 #include "engine/random_source.h"
+#include "gameplay/behaviours.h"
+#include "gameplay/combat.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_spawn.h"
 #include "world/tile_map.h"
@@ -160,31 +162,6 @@ void DefeatByHits(ObjectSlot& slot) {
     PlaySfxVaried(SfxBurst, 1);
 }
 
-void ShardStep(ObjectSlot& shard, const TileProbe& probe) {
-    ApplyGravity(shard, static_cast<float>(RandomRange(0.05, 0.2)),
-                 std::numeric_limits<float>::infinity());
-    shard.Fade -= static_cast<float>(RandomRange(0, 0.02));
-    if (shard.Fade < 0.01f) {
-        Remove(shard);
-        return;
-    }
-    if (shard.Behaviour == BehaviourBouncingShard &&
-        (LandOn(shard, probe.FloorA) || LandOn(shard, probe.FloorB))) {
-        shard.VY = -3;
-    }
-}
-
-void SlidePlatform(ObjectSlot& piece) {
-    piece.X += PlatformEase(piece) * piece.VX;
-    if (piece.X < piece.RangeLow) piece.VX = std::fabs(piece.VX);
-    if (piece.X > piece.RangeHigh) piece.VX = -std::fabs(piece.VX);
-}
-
-void LiftPlatform(ObjectSlot& piece) {
-    if (piece.Y < piece.RangeLow) piece.VY = std::fabs(piece.VY);
-    if (piece.Y > piece.RangeHigh) piece.VY = -std::fabs(piece.VY);
-}
-
 // Walls left and right of the object in one row push it back to the middle of its column.
 void ProbeWalls(ObjectSlot& slot, int row, int column, TileProbe& probe) {
     if (column > 0 && IsWall(CellAt(row, column - 1), 0) && Mod64(slot.X + 32) < 16) {
@@ -327,21 +304,6 @@ bool LandOn(ObjectSlot& slot, float floor) {
     return false;
 }
 
-void RunBehaviour(int s, const TileProbe& probe) {
-    ObjectSlot& slot = ObjectSlots[s];
-    switch (Trunc(slot.Behaviour)) {
-        case BehaviourFallingFloor: ApplyGravity(slot, 0.2f, 12); break;
-        case BehaviourSliding: SlidePlatform(slot); break;
-        case BehaviourLift: LiftPlatform(slot); break;
-        case BehaviourBouncingShard:
-        case BehaviourFallingShard: ShardStep(slot, probe); break;
-        // The weapons' flights (0, 1, 3, 99), the enemies' walks, hops and shots (2, 6, 7, 8,
-        // 13, 14) and the boss (12) belong here too; until then such objects keep the speed
-        // they were given.
-        default: break;
-    }
-}
-
 void UpdateObjects() {
     ObjectCount = 0;
     FezCount = 0;
@@ -361,20 +323,21 @@ void UpdateObjects() {
         if (slot.Kind == 31) ++FezCount;
         ++ObjectCount;
 
-        // The boss battle's bookkeeping joins here, before anything else of the boss's turn.
+        if (InBattlePosition(slot)) KeepBossBattle(slot);
 
         // Contact with the hero; an object still spinning in is not solid yet.
         if (slot.State > -1) {
             TestRiding(slot);
-            // The touch window, the stomp on kind 8, the picture test and the touch rules of
-            // enemies, drips and captive spheres join here.
+            TestHeroContact(slot);
         }
 
         float platformFloor = 0;
         bool onPlatform = false;
         if (IsEnemy(slot) || IsThrownWeapon(slot))
             onPlatform = FindPlatformFloor(slot, platformFloor);
-        // A thrown weapon's strikes on the enemies join here.
+        if (IsThrownWeapon(slot)) StrikeWithWeapon(slot);
+        // Smashed, collected, or spent on a giant: nothing is left to move.
+        if (slot.Kind == 0) continue;
 
         DrawObject(slot);
         Animate(slot);

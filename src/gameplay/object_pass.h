@@ -43,5 +43,6 @@ void ApplyGravity(ObjectSlot& slot, float acceleration, float terminal);
 // Lands the object on `floor` when it is falling onto it (or resting there); true when it landed.
 bool LandOn(ObjectSlot& slot, float floor);
 
-// The one dispatch by behaviour code, run at the end of each object's turn.
+// The one dispatch by behaviour code, run at the end of each object's turn (behaviours.cpp holds
+// the table). A code without a behaviour leaves the object's speed alone and is logged once.
 void RunBehaviour(int s, const TileProbe& probe);

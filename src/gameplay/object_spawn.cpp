@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/sound_effects.h"
 #include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
@@ -144,8 +145,22 @@ int SpawnFallingFloor(int cellColumn, int cellRow, int playerColumn) {
     return s;
 }
 
-void CountDefeat(int kind) {
-    // The lifetime table keeps the kinds in three blocks with gaps between them.
-    const int offset = kind <= 25 ? kind + 1 : kind <= 50 ? kind + 16 : kind + 31;
-    CountLifetime(720 + offset, 1);
+void CountDefeat(int kind) { CountLifetime(720 + KindCounterOffset(kind), 1); }
+
+void GroundPound(float x, float y) {
+    const int cx = static_cast<int>(x) / 64, cy = static_cast<int>(y) / 64;
+    PlaySfxVaried(SfxPound, 1);
+    if (RandomInt(0, 1) == 1) {
+        const int kind = RandomInt(1, 3);
+        SpawnEnemy(RandomInt(cx - 1, cx + 1), cy, kind, 0, 0, 1);
+    }
+    constexpr int WeaponPickupColour = 24;
+    for (int i = 0; i < 3; ++i) {
+        const int column = RandomInt(cx - 2, cx + 3), row = RandomInt(cy - 1, cy + 1);
+        if (column < 0 || column >= MapColumns || row < 0 || row >= 19) continue;
+        const int cell = MapIndex(row, column);
+        if (MapTiles[cell] != 0) continue;
+        MapTiles[cell] = RandomInt(201, 203);
+        MapColours[cell] = WeaponPickupColour;
+    }
 }

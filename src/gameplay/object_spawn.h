@@ -38,5 +38,9 @@ int SpawnPlatformPiece(int kind, float x, float y, float vx, float vy, int behav
 // who stands in column playerColumn. The cell itself is left to the caller.
 int SpawnFallingFloor(int cellColumn, int cellRow, int playerColumn);
 
+// The shock of a boss taking off from (x, y), world pixels: a thud, an even chance of a small
+// enemy spinning in beside it, and up to three empty cells nearby turned into weapon pickups.
+void GroundPound(float x, float y);
+
 // One defeat of an enemy of kind k in the lifetime counters.
 void CountDefeat(int kind);

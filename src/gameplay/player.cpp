@@ -137,9 +137,7 @@ void Rise(bool jumpHeld) {
 
 void Crumble(int row, int column, int heroColumn) {
     PlaySfx(SfxCrumble, 1, 1, 0);
-    AddScorePopup(25, static_cast<float>(CellSize * column),
-                  static_cast<float>(CellSize * row + MapTop), PopupColour[0], PopupColour[1],
-                  PopupColour[2]);
+    PopupAt(25, static_cast<float>(CellSize * column), static_cast<float>(CellSize * row + MapTop));
     GroundFrames = CrumbleHover;
     SpawnFallingFloor(column, row, heroColumn);
     MapTiles[MapIndex(row, column)] = TileEmpty;
