@@ -13,6 +13,7 @@
 #include "gameplay/combat.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_spawn.h"
+#include "platform/platform.h"
 #include "world/tile_map.h"
 
 namespace {
@@ -28,7 +29,9 @@ int Trunc(float value) {
     return static_cast<int>(value);
 }
 
-float Mod64(float value) { return std::fmod(value, 64.0f); }
+// The remainder of a division by 64 with the dividend's sign, as fmod gives it: dividing by a
+// power of two is exact, so this is exact too, and much cheaper.
+float Mod64(float value) { return value - 64.0f * std::trunc(value * (1.0f / 64)); }
 
 bool IsEnemy(const ObjectSlot& slot) { return slot.Kind >= 1 && slot.Kind <= 99; }
 bool IsThrownWeapon(const ObjectSlot& slot) {
@@ -82,6 +85,11 @@ void DrawEnemySprite(float kind, float anim, float x, float y) {
 }
 
 void DrawObject(ObjectSlot& slot) {
+    // Without video nothing is drawn; only the spin-in's count, which belongs to play, goes on.
+    if (!platform::HasVideo()) {
+        if (slot.State < 0) slot.State += 0.5f;
+        return;
+    }
     const int size = ObjectSize(slot);
     const int facing = ObjectFacing(slot);
     const float screenX = slot.X - CameraX;
