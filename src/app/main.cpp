@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "audio/tune_preview.h"
 #include "engine/frame.h"
+#include "gameplay/autoplayer.h"
 #include "input/controls.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -24,6 +25,7 @@ const char* const Usage =
     "  --frames N        shut down normally after N frames\n"
     "  --shot N:FILE     save frame N as a PNG picture (repeatable)\n"
     "  --level D L       skip the title: play from level L (1..4) of difficulty D (0..2)\n"
+    "  --autoplay        the game plays itself, game after game (with or without --headless)\n"
     "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
     "                    render SECONDS of the tune NAME into a WAV file and exit\n"
     "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
             const LevelChoice choice = ParseLevelChoice(option, given[0], given[1]);
             CommandLineDifficulty = choice.difficulty;
             CommandLineLevel = choice.level;
+        } else if (option == "--autoplay") {
+            AutoplayOn = true;
         } else if (option == "--dump-level") {
             const std::vector<std::string> given = values({"D", "L"}, LevelValues);
             dumpLevel = ParseLevelChoice(option, given[0], given[1]);

@@ -8,6 +8,7 @@
 #include "engine/identity.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
+#include "gameplay/autoplayer.h"
 #include "gameplay/game_state.h"
 #include "input/controls.h"
 #include "platform/draw.h"
@@ -65,6 +66,14 @@ const std::string& CurrentPrompt() {
 // will be tested. The bar is not built yet, so it is always closed: Tab still flips
 // OptionsBarOpen in the frame end, but nothing is drawn, so it must not hold up a start.
 bool OptionsBarClosed() { return true; }
+
+// The autoplayer presses start once the title takes one and the panel has slid in, and holds
+// nothing else on the title; a game ending brings it back here to start the next.
+void AutoplayTitleControls() {
+    if (!AutoplayOn) return;
+    const bool pressStart = !InputLatch && !StartHeld && PanelSlide >= PanelSlideFull;
+    AutoplayControls = pressStart ? ControlBit(ControlButton1) : 0;
+}
 
 bool AnyStartInput() {
     static constexpr int StartControls[] = {ControlButton1, ControlButton2, ControlButton3,
@@ -221,6 +230,7 @@ bool TitleFrame() {
 
 void TitleFrameFinish() {
     // A start needs every start input released and pressed again, and acts a frame later.
+    AutoplayTitleControls();
     StartHeld = AnyStartInput();
     InputLatch = InputLatch && StartHeld;
 

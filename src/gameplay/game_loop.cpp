@@ -9,6 +9,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
+#include "gameplay/autoplayer.h"
 #include "gameplay/cell_pass.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_pass.h"
@@ -161,6 +162,7 @@ void RunGameFrame() {
     RunCellPass();
     UpdateObjects();
     if (BossCooldown > 0) BossCooldown -= 1;
+    AutoplayerStep();
     PlayerStep();
 
     // Out of lives: shards where he fell, fading over the first 90 frames of the countdown.

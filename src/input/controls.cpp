@@ -87,7 +87,10 @@ constexpr DefaultBinding DefaultBindings[] = {
 
 }  // namespace
 
-void ResetControls() { std::memset(KeyBindings, 0, sizeof KeyBindings); }
+void ResetControls() {
+    std::memset(KeyBindings, 0, sizeof KeyBindings);
+    AutoplayControls = 0;
+}
 
 void SetDefaultBindings() {
     ResetControls();
@@ -154,6 +157,7 @@ int KeyCodeOfName(const std::string& name) {
 
 JoystickSlot Joysticks[5];
 int JoystickCount = 0;
+int AutoplayControls = 0;
 
 namespace {
 // Axis numbers of the platform, and which axis each pair of joystick kinds asks about.
@@ -207,6 +211,7 @@ bool InputHeld(int code) {
 
 bool ControlDown(int control) {
     if (control < 0 || control >= BindingSetSize) return false;
+    if ((AutoplayControls & ControlBit(control)) != 0) return true;
     for (int set = 0; set < 4; ++set) {
         if (InputHeld(KeyBindings[set * BindingSetSize + control])) return true;
     }

@@ -9,7 +9,7 @@ extern int KeyBindings[101];
 
 constexpr int BindingSetSize = 20;
 
-void ResetControls();       // start-up values: every binding 0
+void ResetControls();       // start-up values: every binding 0, no autoplayer control held
 void SetDefaultBindings();  // every binding 0, then the keyboard defaults of set 1
 
 // The settings file's "[Controls]" section: one "Key=INDEX,CODE" line read (its text after "="),
@@ -36,8 +36,14 @@ extern int JoystickCount;
 
 void CalibrateJoysticks();
 bool InputHeld(int code);
+// Held when a binding of the control is held, or the autoplayer holds it.
 bool ControlDown(int control);
 int CaptureInput();  // the first input held now, or 0
 
 constexpr int ControlUp = 0, ControlLeft = 3, ControlRight = 5, ControlDownKey = 8;
 constexpr int ControlButton1 = 10, ControlButton2 = 11, ControlButton3 = 12, ControlButton4 = 13;
+
+// The controls the autoplayer holds this frame, bit n for control n (0..19). ControlDown sees
+// them as it sees a pad, on top of whatever the bindings hold.
+extern int AutoplayControls;
+constexpr int ControlBit(int control) { return 1 << control; }
