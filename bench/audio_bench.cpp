@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "allocation_counter.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "engine/random_source.h"
@@ -21,23 +22,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-
-namespace {
-long long allocations = 0;
-}  // namespace
-
-// Every allocation of the process is counted. GCC takes free() of memory from a replaced
-// operator new for a mismatch; here the pair is consistent by construction.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -65,9 +49,10 @@ void BM_PlaySfxWarmRing(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 2 * 236; ++i) PlaySfx(SfxHit, 1, 1, 0);  // every ring slot has a channel
-    const long long before = allocations;
+    CountingAllocations = true;
+    const long long before = Allocations;
     for (auto _ : state) PlaySfx(SfxHit, 1, 1, 0);
-    state.counters["allocations"] = static_cast<double>(allocations - before);
+    state.counters["allocations"] = static_cast<double>(Allocations - before);
     platform::CloseAudio();
 }
 BENCHMARK(BM_PlaySfxWarmRing)->Arg(0)->Arg(1)->ArgName("openal");
@@ -75,9 +60,10 @@ BENCHMARK(BM_PlaySfxWarmRing)->Arg(0)->Arg(1)->ArgName("openal");
 void BM_PlaySfxVariedWarmRing(benchmark::State& state) {
     LoadGameSounds(true);
     for (int i = 0; i < 2 * 236; ++i) PlaySfxVaried(SfxJump, 1);
-    const long long before = allocations;
+    CountingAllocations = true;
+    const long long before = Allocations;
     for (auto _ : state) PlaySfxVaried(SfxJump, 1);
-    state.counters["allocations"] = static_cast<double>(allocations - before);
+    state.counters["allocations"] = static_cast<double>(Allocations - before);
 }
 BENCHMARK(BM_PlaySfxVariedWarmRing);
 
@@ -97,7 +83,8 @@ void BM_UpdateMusic(benchmark::State& state) {
         platform::SetVirtualTime(now);
         UpdateMusic();
     }
-    const long long before = allocations;
+    CountingAllocations = true;
+    const long long before = Allocations;
     for (auto _ : state) {
         if (state.range(0)) {
             now = NextStepTime + 1;
@@ -105,7 +92,7 @@ void BM_UpdateMusic(benchmark::State& state) {
         }
         UpdateMusic();
     }
-    state.counters["allocations"] = static_cast<double>(allocations - before);
+    state.counters["allocations"] = static_cast<double>(Allocations - before);
     StopSong();
     platform::CloseAudio();
 }

@@ -2,9 +2,6 @@
 // Hard, the hero running right and jumping, every frame as the game loop runs it (the frame end
 // included, with the virtual clock so pacing takes no time). Reports the median frame, the
 // objects alive and the heap allocations made inside the frames after the level was built.
-// The counting operator new below takes its memory from malloc, as the library's own does, so
-// the library's operator delete matches it; GCC cannot see that and would warn at every delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 
@@ -14,22 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "game_bench_support.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
-
-namespace {
-// Counted only while a frame runs.
-bool CountingAllocations = false;
-long long Allocations = 0;
-}  // namespace
-
-// Only allocation is counted; the library's operator delete frees what malloc gave.
-void* operator new(std::size_t size) {
-    if (CountingAllocations) ++Allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
 
 namespace {
 

@@ -5,7 +5,6 @@
 // again (CPU time of the thread,
 // --no-video). Reports the median and the 99.9th percentile, the live objects, and the heap
 // allocations made inside the timed passes.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "engine/random_source.h"
 #include "game_bench_support.h"
 #include "gameplay/object_pass.h"
@@ -22,17 +22,6 @@
 #include "gameplay/object_spawn.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
-
-namespace {
-bool CountingAllocations = false;
-long long Allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (CountingAllocations) ++Allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
 
 namespace {
 
