@@ -84,7 +84,7 @@ TEST_F(GameEndToEndTest, HoldRightAndJumpThroughTheFirstLevel) {
         "700 key X down\n"
         "730 key X up\n";
     std::string shots;
-    for (const int frame : {520, 600, 820}) {
+    for (const int frame : {545, 600, 820}) {
         shots +=
             " --shot " + std::to_string(frame) + ":" + root + "/f" + std::to_string(frame) + ".png";
     }
@@ -96,8 +96,9 @@ TEST_F(GameEndToEndTest, HoldRightAndJumpThroughTheFirstLevel) {
     BuildLevel(0, 1);
     const float heroX = 96, heroY = static_cast<float>(MapTop + 776);  // standing on row 13
 
-    // While the level opens the hero is a beam from the top of the screen to the bottom.
-    const platform::Pixmap opening = Shot(520);
+    // While the level opens (its curtains already drawn apart) the hero is a beam from the top of
+    // the screen to the bottom.
+    const platform::Pixmap opening = Shot(545);
     ASSERT_EQ(opening.width, 800);
     for (const int y : {20, 300, 580}) {
         EXPECT_GT(BrightPixels(opening, Box{50, y, 68, y + 4}), 8) << "beam at y " << y;

@@ -737,6 +737,12 @@ void NoteLevel(const Hero& h) {
                 std::to_string(FrameNumber) + ", " +
                 std::to_string(FrameNumber - a.LevelStartFrame) + " frames after it began");
     }
+    if (GameEnding != 0 && !a.GameEndNoted) {
+        a.GameEndNoted = true;
+        static const char* const Ends[] = {"", "completed", "out of lives", "quit"};
+        LogLine("Autoplay : game " + std::string(Ends[std::clamp(GameEndState, 0, 3)]) +
+                " at frame " + std::to_string(FrameNumber) + ", score " + std::to_string(Score));
+    }
     if (LevelEndTimer > 0 && !a.EndNoted) {
         a.EndNoted = true;
         LogLine("Autoplay : difficulty " + std::to_string(GameDifficulty) + " level " +

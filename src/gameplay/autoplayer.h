@@ -27,6 +27,7 @@ struct AutoplayerState {
     int LevelStartFrame;   // FrameNumber of the level's first frame
     bool EndNoted;         // the level's end is in the log
     bool BossDefeatNoted;  // the boss's defeat is in the log
+    bool GameEndNoted;     // the game's end is in the log
 };
 extern AutoplayerState Autoplayer;
 

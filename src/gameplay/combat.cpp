@@ -6,6 +6,7 @@
 #include "engine/drawing.h"
 #include "engine/random_source.h"
 #include "gameplay/game_state.h"
+#include "gameplay/hats.h"
 #include "gameplay/object_spawn.h"
 #include "gameplay/player.h"
 #include "platform/draw.h"
@@ -160,7 +161,7 @@ void CollectObject(ObjectSlot& sphere) {
     const int kind = Trunc(sphere.State) - 200;
     CountLifetime(840 + KindCounterOffset(kind), 1);
     sphere.Kind = 0;
-    // The captive's hat is put on here (or, for kind 14, an extra life given).
+    WearHat(kind);
 }
 
 bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {

@@ -12,6 +12,8 @@
 #include "gameplay/autoplayer.h"
 #include "gameplay/cell_pass.h"
 #include "gameplay/game_state.h"
+#include "gameplay/hud.h"
+#include "gameplay/level_end.h"
 #include "gameplay/object_pass.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
@@ -79,6 +81,7 @@ void StartLevel() {
     BannerText = start.title;
     BannerName = "World " + std::to_string(LevelNumber) + "/4";
     BannerTimer = 180;
+    BannerStyle = 1;
     std::copy(std::begin(start.stars), std::end(start.stars), std::begin(BackgroundStars));
     // The hero at the start, the camera at the left edge.
     PlayerX = start.heroX;
@@ -135,23 +138,6 @@ void DrawBackgroundStars() {
     ResetDrawState();
 }
 
-void CheckLevelEnd() {
-    if (PlayerX <= CellSize * (LevelLength + 20) || LevelEndTimer != 0) return;
-    if (HeldWeapon == 1) {
-        HeldWeapon = 0;
-        Lives += 1;
-        BigMessage = "Took a Sign";
-        BigMessageTimer = 120;
-    }
-    PlayerVX = 0;
-    JumpPhase = 0;
-    PlayerVY = 0;
-    LevelEndTimer = 1;
-    GameCounters[CountFurthestLevel] = LevelNumber;
-    StopSong();
-    PlaySfx(SfxLevelEnd, 1, 1, 0);
-}
-
 void RunGameFrame() {
     BeginFrame(1);
     for (int i = 0; i < 3; ++i) BackgroundTint[i] = BackgroundTintTarget[i] = GameTint[i];
@@ -179,10 +165,10 @@ void RunGameFrame() {
     }
 
     CheckLevelEnd();
-    // Past the end wall the hero stretches into a beam; the results that follow come later.
-    if (LevelEndTimer > 0) LevelEndTimer += 1;
+    DrawHud();
 
     FadePalette(3);
+    RunGameEnd();
     if (GameEnding != 0) {
         GameEndCounter += 1;
     } else {
@@ -216,4 +202,5 @@ void PlayGame(int firstLevel) {
         if (!FinishGameFrame(EndFrame(60, 0, 0))) break;
     }
     StopSong();
+    // The finished game goes into the score table here.
 }

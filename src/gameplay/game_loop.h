@@ -14,7 +14,8 @@ void StartGame(int firstLevel);
 // cleared, the map built, the banner, the stars, the hero and the camera at the start.
 void StartLevel();
 // Everything of a game frame before EndFrame: background, camera, stars, the passes, the
-// player step, the level-end test, the palette and the clocks.
+// player step, the level-end test and the display, the palette, the game-end screens and the
+// clocks.
 void RunGameFrame();
 // Everything after EndFrame (whose result is given): a quit, the F5+K lives, the letters sound.
 // False once the game is over.
@@ -24,5 +25,3 @@ bool FinishGameFrame(int endFrameResult);
 void UpdateCamera();
 // The 50 background stars drifting with the camera.
 void DrawBackgroundStars();
-// The hero passing the wall behind the level's end stops play there.
-void CheckLevelEnd();

@@ -35,6 +35,8 @@ float BigMessageTimer = 0;
 std::string BigMessage;
 std::string BannerName, BannerText;
 float BannerTimer = 0;
+int BannerStyle = 1;
+int BossHealthFlash = 0;
 int PopupColour[3] = {100, 255, 255};
 float PlayerX = 0, PlayerY = 0;
 float PlayerVX = 0, PlayerVY = 0;
@@ -86,6 +88,8 @@ void ResetGameState() {
     BannerName.clear();
     BannerText.clear();
     BannerTimer = 0;
+    BannerStyle = 1;
+    BossHealthFlash = 0;
     PopupColour[0] = 100;
     PopupColour[1] = PopupColour[2] = 255;
     PlayerX = PlayerY = 0;

@@ -44,7 +44,9 @@ extern float BigMessageTimer;
 extern std::string BigMessage;
 extern std::string BannerName, BannerText;
 extern float BannerTimer;
-extern int PopupColour[3];  // red, green, blue of the score popups at the hero
+extern int BannerStyle;      // 1 a level's title, 0 a hat's name
+extern int BossHealthFlash;  // frames the boss bar still flashes after a hit
+extern int PopupColour[3];   // red, green, blue of the score popups at the hero
 
 // The hero. PlayerY is a screen y (there is no vertical scrolling); -100 means dropping in
 // from the top.

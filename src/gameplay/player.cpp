@@ -50,6 +50,8 @@ constexpr int HatTimerFrozen = 1600;  // a timer this high does not run down
 constexpr int HatWeaponCost = 60;
 
 constexpr int ShardColour = 6;
+constexpr float BeamTallest = 4;  // screens
+constexpr float SpriteCell = 64;  // the hero's picture is a 64-pixel cell
 
 int Tile(int row, int column) { return MapTiles[MapIndex(row, column)]; }
 bool InsideMap(int row, int column) {
@@ -395,6 +397,10 @@ void DrawHero() {
     float height = 1;
     if (beamTimer > 0) {
         height = std::max(1.0f, static_cast<float>(beamTimer + 1) * (beamTimer + 1) / 6);
+        // Past a few screens tall the beam looks the same on screen, but a renderer without a
+        // graphics card would build the whole stretched picture in memory first (hundreds of
+        // megabytes by the end of a level's results): stop stretching there.
+        height = std::min(height, BeamTallest * VirtualHeight / SpriteCell);
     }
     SetDrawRotation(0);
     SetDrawScale(static_cast<float>(PlayerFacing), height);
