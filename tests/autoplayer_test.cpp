@@ -432,7 +432,7 @@ class AutoplayerEndToEndTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    // The frame of a log line "Autoplay : difficulty D level 1 <what> at frame N", or -1.
+    // The frame of the first log line "... <what> at frame N", or -1.
     static int FrameOf(const std::string& log, const std::string& what) {
         const size_t at = log.find(what + " at frame ");
         if (at == std::string::npos) return -1;
@@ -479,6 +479,39 @@ TEST_F(AutoplayerEndToEndTest, DefeatsTheFirstBossOfEveryDifficultyTheSameWayEve
     ASSERT_FALSE(picture.empty());
     ASSERT_EQ((Run(shot, exitCode), exitCode), 0);
     EXPECT_TRUE(Bytes(root + "/f1600.png") == picture) << "the pictures of frame 1600 differ";
+}
+
+TEST_F(AutoplayerEndToEndTest, PlaysAnEasyGameFromTheTitleToItsCompletionAndBack) {
+    std::ofstream(root + "/lives.txt") << "0 key F5 down\n0 key K down\n";
+    int exitCode = -1;
+    const std::string log =
+        Run("--no-video --frames 27000 --script " + root + "/lives.txt", exitCode);
+    ASSERT_EQ(exitCode, 0);
+    const int started = FrameOf(log, "Autoplay : the title starts a game");
+    ASSERT_GT(started, 0) << log;
+    int previous = started;
+    for (int level = 1; level <= 4; ++level) {
+        const int ended = FrameOf(log, "difficulty 0 level " + std::to_string(level) + " ended");
+        EXPECT_GT(ended, previous) << "level " << level << "\n" << log;
+        previous = ended;
+    }
+    // The fourth level's results run their 460 frames, then the completion screen its 160,
+    // and the title takes over and starts the next game.
+    const int completed = FrameOf(log, "Autoplay : game completed");
+    EXPECT_GE(completed - previous, 455) << log;
+    EXPECT_LE(completed - previous, 465) << log;
+    const std::string afterwards = log.substr(log.find("game completed"));
+    EXPECT_GT(FrameOf(afterwards, "Autoplay : the title starts a game"), completed + 160) << log;
+}
+
+TEST_F(AutoplayerEndToEndTest, AGameLostWithoutTheLettersEndsAndTheTitleStartsTheNext) {
+    int exitCode = -1;
+    const std::string log = Run("--no-video --level 2 1 --frames 12000", exitCode);
+    ASSERT_EQ(exitCode, 0);
+    const int lost = FrameOf(log, "Autoplay : game out of lives");
+    ASSERT_GT(lost, 0) << log;
+    const int next = FrameOf(log, "Autoplay : the title starts a game");
+    EXPECT_GT(next, lost + 160) << log;
 }
 
 TEST_F(AutoplayerEndToEndTest, StartsAGameFromTheTitleAndStopsAtTheFrameLimit) {

@@ -2,6 +2,7 @@
 
 #include "audio/sound_effects.h"
 #include "engine/assets.h"
+#include "engine/debug_log.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
@@ -73,6 +74,9 @@ void AutoplayTitleControls() {
     if (!AutoplayOn) return;
     const bool pressStart = !InputLatch && !StartHeld && PanelSlide >= PanelSlideFull;
     AutoplayControls = pressStart ? ControlBit(ControlButton1) : 0;
+    if (pressStart) {
+        LogLine("Autoplay : the title starts a game at frame " + std::to_string(FrameNumber));
+    }
 }
 
 bool AnyStartInput() {
