@@ -30,11 +30,6 @@ int Trunc(double value) { return static_cast<int>(value); }
 // The colour cycle of the HUD's bright words: it turns with the millisecond clock.
 int ClockCycle(int step) { return (Now() / 180) * step + 2; }
 
-std::string Digits(int value, int width) {
-    std::string text = std::string(static_cast<size_t>(width), '0') + std::to_string(value);
-    return text.substr(text.size() - static_cast<size_t>(width));
-}
-
 void DrawProgressBar() {
     ResetDrawState();
     DrawSprite(ItemSheet, static_cast<float>(W() - 32), static_cast<float>(H() - 16), GoalFrame);
@@ -72,14 +67,14 @@ void DrawLivesChange() {
 void DrawCounters() {
     SetDrawColour(255, 255, 255, 1);
     SetDrawScale(0.4f);
-    DrawGlowText(1, W() / 2, H() - 12, Digits(Apples, 2), 1, 1, 0);
+    DrawGlowText(1, W() / 2, H() - 12, ZeroPadded(Apples, 2), 1, 1, 0);
     SetDrawScale(0.25f);
     DrawGlowText(0, W() / 2, H() - 46, "Apples", 1, 1, 0);
 
     ShownScore = EaseShownScore(ShownScore, Score);
     SetDrawScale(0.4f);
-    DrawGlowText(1, Trunc(0.065 * W()), H() - 12, Digits(static_cast<int>(ShownScore), 10), 0, 1,
-                 0);
+    DrawGlowText(1, Trunc(0.065 * W()), H() - 12, ZeroPadded(static_cast<int>(ShownScore), 10), 0,
+                 1, 0);
     SetDrawScale(0.25f);
     DrawGlowText(0, Trunc(0.1 * W()), H() - 46, "Score", 0, 1, 0);
 
@@ -185,6 +180,11 @@ void DrawStripes(int t, Edge edge) {
 }
 
 }  // namespace
+
+std::string ZeroPadded(int value, int width) {
+    std::string text = std::string(static_cast<size_t>(width), '0') + std::to_string(value);
+    return text.substr(text.size() - static_cast<size_t>(width));
+}
 
 std::string RevealFirst(const std::string& text, int n) {
     std::string shown = text;

@@ -7,6 +7,8 @@
 
 void DrawHud();
 
+// `value` in `width` digits with leading zeros: the score in ten, the apples in two.
+std::string ZeroPadded(int value, int width);
 // `text` with every character after the n-th turned into a space.
 std::string RevealFirst(const std::string& text, int n);
 // `text` with character i (from 1) kept where bit i - 1 of `bits` is set, a space elsewhere.
