@@ -59,12 +59,7 @@ void CountSmash() {
     CountEvent(CountSmashed, 1);
     if (LevelCounters[CountSmashed] % SmashesPerLife != 0) return;
     LivesChangeTimer = -1;  // the "+1" rises
-    BigMessage = "FROZEN";
-    BigMessageTimer = 180;
-    Lives += 1;
-    CountLifetime(173, 1);
-    CountEvent(CountExtraLives, 1);
-    PlaySfx(SfxExtraLife, 1, 1.5f, 0);
+    GainExtraLife("FROZEN", 1.5f);
 }
 
 // A boss loses a hit point, a giant shrinks a step; either way the weapon is spent.

@@ -1,5 +1,6 @@
 #include "gameplay/game_state.h"
 
+#include "audio/sound_effects.h"
 #include "engine/frame.h"
 #include "scores/counters.h"
 
@@ -131,4 +132,13 @@ void PopupAtHero(int points) {
 
 int KindCounterOffset(int kind) {
     return kind <= 25 ? kind + 1 : kind <= 50 ? kind + 16 : kind + 31;
+}
+
+void GainExtraLife(const std::string& message, float volume) {
+    BigMessage = message;
+    BigMessageTimer = 180;
+    Lives += 1;
+    CountLifetime(173, 1);
+    CountEvent(CountExtraLives, 1);
+    PlaySfx(SfxExtraLife, 1, volume, 0);
 }

@@ -97,6 +97,9 @@ void ResetGameState();
 // score and to the level's and the lifetime's point counters. Returns the points shown.
 int AwardPoints(int points);
 
+// An extra life with its big message (for 180 frames), its counters and its fanfare at `volume`.
+void GainExtraLife(const std::string& message, float volume);
+
 // A score popup in the game's popup colour at the hero, or at a world position.
 void PopupAtHero(int points);
 void PopupAt(int points, float x, float y);

@@ -34,12 +34,7 @@ void WearHat(int kind) {
     if (kind == HatExtraLife) {
         HatId = HatTimer = 0;
         BannerTimer = 0;
-        BigMessage = "Pinko Hat!";
-        BigMessageTimer = 180;
-        Lives += 1;
-        CountLifetime(173, 1);
-        CountEvent(CountExtraLives, 1);
-        PlaySfx(SfxExtraLife, 1, 1.5f, 0);
+        GainExtraLife("Pinko Hat!", 1.5f);
     }
     if (HatId != 0) PlaySfx(SfxHatKept, 1, 1, 0);
 }

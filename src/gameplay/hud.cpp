@@ -217,12 +217,7 @@ float EaseShownScore(float shown, int score) {
 void GrantAppleLife() {
     if (Apples < ApplesForLife) return;
     Apples -= ApplesForLife;
-    Lives += 1;
-    CountLifetime(173, 1);
-    CountEvent(CountExtraLives, 1);
-    BigMessage = "Got 50 Apples";
-    BigMessageTimer = 180;
-    PlaySfx(SfxExtraLife, 1, 0.3f, 0);
+    GainExtraLife("Got 50 Apples", 0.3f);
 }
 
 void DrawHud() {
