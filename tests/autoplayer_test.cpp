@@ -421,9 +421,11 @@ class AutoplayerEndToEndTest : public ::testing::Test {
     }
     void TearDown() override { RemoveTree(root); }
 
-    // A headless run from the settings' defaults; returns the debug log it left.
+    // A headless run from the settings' defaults and no score file; returns the debug log it
+    // left.
     std::string Run(const std::string& more, int& exitCode) {
         std::filesystem::remove(root + "/Files/Setup.ini");
+        std::filesystem::remove(root + "/Files/284/nuscores.dat");
         const RunResult run = RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
                                          " --headless --autoplay " + more + " 2>&1");
         exitCode = run.exitCode;

@@ -12,6 +12,7 @@
 #include "engine/palette.h"
 #include "frontend/engine_test.h"
 #include "platform/display.h"
+#include "scores/score_store.h"
 
 void LoadCommonAssets() {
     platform::SetCentreHandles(true);
@@ -49,6 +50,9 @@ void LoadCommonAssets() {
     LogLine("");
     LoadSoundEffects(GameDataFolder);
     LogLine("");
+    // Also at every display-mode change: records held only in memory give way to the file,
+    // which the end of every game has already written.
+    LoadScores();
 }
 
 void LoadGameAssets() {

@@ -26,6 +26,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "scores/counters.h"
+#include "scores/score_store.h"
 
 std::string WindowTitle;
 bool EscapeLatch = false;
@@ -99,6 +100,7 @@ void StartUp() {
     ResetGameState();
     ResetObjectSlots();
     ResetCounters();
+    ResetScoreStore();
     InstallGameHooks();
     // Every file is opened by these paths from here on, whatever folder is current.
     ResolveFolders();
@@ -190,6 +192,7 @@ void Shutdown() {
     platform::DeleteFile(CrashMarkerPath());
     platform::ShowPointer(true);
     WriteSettings();
+    SaveScores();
     LogLine("Closing Up");
     LogLine("");
     LogLine("Bye!");

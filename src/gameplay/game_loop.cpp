@@ -202,5 +202,5 @@ void PlayGame(int firstLevel) {
         if (!FinishGameFrame(EndFrame(60, 0, 0))) break;
     }
     StopSong();
-    // The finished game goes into the score table here.
+    AddGameRecord();
 }

@@ -1,8 +1,11 @@
 #include "gameplay/game_state.h"
 
 #include "audio/sound_effects.h"
+#include "engine/date_stamp.h"
 #include "engine/frame.h"
+#include "scores/bit_set.h"
 #include "scores/counters.h"
+#include "scores/score_store.h"
 
 int Difficulty = 0;
 int GameDifficulty = 0;
@@ -141,4 +144,18 @@ void GainExtraLife(const std::string& message, float volume) {
     CountLifetime(173, 1);
     CountEvent(CountExtraLives, 1);
     PlaySfx(SfxExtraLife, 1, volume, 0);
+}
+
+void AddGameRecord() {
+    Scores record;
+    record.Score = Score;
+    record.Timestamp = DateStamp();
+    record.Badges = GameAwardBits;
+    record.Name = " ";
+    for (int n = 1; n <= 30; ++n) record.Best[n] = GameCounters[n];
+    record.Level = 0;
+    record.GameMode = Difficulty;
+    record.GameFlags = 0;
+    record.Quit = GameEndState == 3 ? 1 : 0;
+    AddRecord(record);
 }

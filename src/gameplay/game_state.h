@@ -104,6 +104,10 @@ void GainExtraLife(const std::string& message, float volume);
 void PopupAtHero(int points);
 void PopupAt(int points, float x, float y);
 
+// The finished game as a score record (its score, time, awards, counters, the title's difficulty
+// and whether it was quit), put in the score table and saved.
+void AddGameRecord();
+
 // The offset of kind k in the lifetime table's per-kind blocks (defeats from 720, hats from 840):
 // the kinds come in three blocks with gaps between them.
 int KindCounterOffset(int kind);

@@ -107,7 +107,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
     bool any = false;
     bool afterCarriageReturn = false;
     int c;
-    while ((c = std::fgetc(file)) != EOF) {
+    // The stream is ours alone: reading it without the per-character lock keeps a large file
+    // (the score file) quick to read.
+    while ((c = getc_unlocked(file)) != EOF) {
         // CR LF is one line end; the LF after a CR that ended a line is skipped.
         if (c == '\n' && afterCarriageReturn) {
             afterCarriageReturn = false;

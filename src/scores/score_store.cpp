@@ -1,0 +1,405 @@
+#include "scores/score_store.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <string_view>
+
+#include "engine/debug_log.h"
+#include "engine/folders.h"
+#include "engine/identity.h"
+#include "engine/settings.h"
+#include "platform/files.h"
+#include "scores/counters.h"
+
+// The keys and line-check constants come from the build (CMakeLists.txt), so the writer and the
+// reader of a build always agree and the values live in one place.
+#if !defined(GLOWHOP_ACCOUNT_KEY) || !defined(GLOWHOP_SCORE_KEY_TEXT) ||           \
+    !defined(GLOWHOP_RECORD_SEPARATOR) || !defined(GLOWHOP_CHECKSUM_MULTIPLIER) || \
+    !defined(GLOWHOP_CHECKSUM_MODULUS)
+#error "the score file's keys and constants are set in CMakeLists.txt"
+#endif
+
+std::vector<Scores> ScoreList;
+std::string LoginName, LoginPassword;
+int ExtraTotals[27];
+int ScoreRecordCount = 0;
+
+namespace {
+
+constexpr const char* ScoreFileName = "nuscores.dat";
+constexpr const char* Rejected = "XXX";
+constexpr const char* NoField = "-+-";
+constexpr int64_t Multiplier = GLOWHOP_CHECKSUM_MULTIPLIER;
+constexpr int64_t Modulus = GLOWHOP_CHECKSUM_MODULUS;
+static_assert(Multiplier > 0, "the checksum multiplier is positive");
+static_assert(Modulus > 1 && Modulus < 1000000, "a checksum is written as six digits");
+static_assert(sizeof(GLOWHOP_ACCOUNT_KEY) - 1 == 8, "the account key has 8 characters");
+static_assert(sizeof(GLOWHOP_RECORD_SEPARATOR) - 1 == 13, "the record separator has 13 characters");
+static_assert(sizeof(GLOWHOP_SCORE_KEY_TEXT) - 1 > 0, "the default key needs its second text");
+
+constexpr int ExtraTotalCount = 27;
+constexpr int CounterLines = 40;
+constexpr int CountersPerLine = 25;
+constexpr int FirstRecordLine = 2 + CounterLines;  // 0-based: account, totals, counters
+constexpr int BestCount = 30;
+// A counter that reads below 0 was tampered with; it keeps this mark rather than a plausible value.
+constexpr int DamagedCounter = -123456789;
+// Longer lines than any the game writes are damage: cut, they fail their check.
+constexpr size_t LongestScoreLine = 16384;
+
+int Code(char c) { return static_cast<unsigned char>(c); }
+
+// Each character of the two texts and a digit of the week number, folded into 33..126.
+std::string MakeDefaultKey() {
+    const std::string name = GameName;
+    const std::string second = GLOWHOP_SCORE_KEY_TEXT;
+    const std::string week = std::to_string(WeekNumber);
+    const size_t length = std::max(name.size(), second.size());
+    std::string key;
+    key.reserve(2 * length);
+    for (size_t i = 0; i < length; ++i) {
+        const int digit = week[i % week.size()] - '0';
+        const int step = static_cast<int>(i);
+        key.push_back(
+            static_cast<char>(33 + (Code(name[i % name.size()]) + 7 * digit + step) % 94));
+        key.push_back(
+            static_cast<char>(33 + (Code(second[i % second.size()]) + 11 * digit + 3 * step) % 94));
+    }
+    return key;
+}
+
+const std::string& KeyOrDefault(const std::string& key) { return key.empty() ? DefaultKey() : key; }
+
+std::string SixDigits(int value) {
+    std::string digits = std::to_string(value);
+    return std::string(6 - std::min<size_t>(6, digits.size()), '0') + digits;
+}
+
+// Upper-case hex digits only: any other character counts 0.
+int HexDigit(char c) {
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    return 0;
+}
+
+bool IsBlank(char c) { return Code(c) <= 32; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The fields of a line split once, read the way Field (engine/settings.h) reads them: the text
+// trimmed, field n between separators, "-+-" past the last one, and fields 1 and 2 of a text
+// without any separator both the whole text. Splitting once keeps a long record linear.
+struct FieldList {
+    std::vector<std::string_view> parts;
+};
+
+FieldList SplitFields(std::string_view text) {
+    FieldList fields;
+    text = Trim(text);
+    size_t start = 0;
+    for (size_t at = text.find('|'); at != std::string_view::npos; at = text.find('|', start)) {
+        fields.parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    fields.parts.push_back(text.substr(start));
+    return fields;
+}
+
+std::string_view FieldOf(const FieldList& fields, int n) {
+    if (fields.parts.size() == 1) return n == 1 || n == 2 ? fields.parts[0] : NoField;
+    if (n < 1 || n > static_cast<int>(fields.parts.size())) return NoField;
+    return fields.parts[n - 1];
+}
+
+int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t Magnitude32(std::string_view text) {
+    const int64_t value = ReadScoreNumber(std::string(text));
+    return Clamp32(value < 0 ? (value == INT64_MIN ? INT64_MAX : -value) : value);
+}
+
+int32_t Number32(std::string_view text) { return Clamp32(ReadScoreNumber(std::string(text))); }
+
+// The place after every record as new or newer, so records of the same time keep their order.
+void InsertInPlace(Scores record) {
+    const auto place = std::upper_bound(
+        ScoreList.begin(), ScoreList.end(), record,
+        [](const Scores& value, const Scores& entry) { return Compare(value, entry) < 0; });
+    ScoreList.insert(place, std::move(record));
+}
+
+// Newest first; stable, and safe whatever times a damaged file brought in.
+void SortScoreList() {
+    std::stable_sort(ScoreList.begin(), ScoreList.end(),
+                     [](const Scores& a, const Scores& b) { return Compare(a, b) < 0; });
+}
+
+bool ReadRecord(const std::string& line, Scores& record) {
+    const std::string& separator = RecordSeparator();
+    const size_t at = line.find(separator);
+    const std::string_view whole(line);
+    const std::string_view headText = at == std::string::npos ? whole : whole.substr(0, at);
+    const std::string_view tailText =
+        at == std::string::npos ? whole : whole.substr(at + separator.size());
+    if (headText.find('|') == std::string_view::npos) return false;
+    const FieldList head = SplitFields(headText);
+    const FieldList tail = SplitFields(tailText);
+    record = Scores{};
+    record.Score = ReadScoreNumber(std::string(FieldOf(head, 1)));
+    record.Name = std::string(Trim(FieldOf(head, 2)));
+    record.Badges = Magnitude32(FieldOf(head, 3));
+    record.Timestamp = ReadScoreNumber(std::string(FieldOf(head, 4)));
+    record.Level = Magnitude32(FieldOf(head, 5));
+    record.GameMode = Magnitude32(FieldOf(head, 6));
+    record.GameFlags = Magnitude32(FieldOf(head, 7));
+    record.Quit = Magnitude32(FieldOf(head, 8));
+    for (int n = 1; n <= BestCount; ++n) record.Best[n] = Magnitude32(FieldOf(tail, n + 8));
+    return true;
+}
+
+std::string RecordText(const Scores& record) {
+    std::string text;
+    text.reserve(256);
+    auto add = [&text](const std::string& field) {
+        text += field;
+        text += '|';
+    };
+    add(std::to_string(record.Score));
+    add("JNK");
+    add(std::to_string(record.Badges));
+    add(std::to_string(record.Timestamp));
+    add(std::to_string(record.Level));
+    add(std::to_string(record.GameMode));
+    add(std::to_string(record.GameFlags));
+    add(std::to_string(record.Quit));
+    for (int n = 1; n <= BestCount; ++n) add(std::to_string(record.Best[n]));
+    return text;
+}
+
+}  // namespace
+
+void ResetScoreStore() {
+    ScoreList.clear();
+    LoginName.clear();
+    LoginPassword.clear();
+    std::fill(std::begin(ExtraTotals), std::end(ExtraTotals), 0);
+    ScoreRecordCount = 0;
+}
+
+int Compare(const Scores& a, const Scores& b) {
+    const uint64_t difference =
+        static_cast<uint64_t>(b.Timestamp) - static_cast<uint64_t>(a.Timestamp);
+    return static_cast<int32_t>(static_cast<uint32_t>(difference));
+}
+
+int Checksum(const std::string& text) {
+    // The multiplier factors out: sum code x position first, reduced now and then so no length
+    // of text overflows, then multiply once.
+    uint64_t sum = 0;
+    const uint64_t modulus = static_cast<uint64_t>(Modulus);
+    for (size_t i = 1; i <= text.size(); ++i) {
+        const uint64_t position = i < modulus ? i : i % modulus;
+        sum += static_cast<uint64_t>(Code(text[i - 1])) * position;
+        if ((i & 0xFFFF) == 0) sum %= modulus;
+    }
+    return static_cast<int>(sum % modulus * (static_cast<uint64_t>(Multiplier) % modulus) %
+                            modulus);
+}
+
+std::string RotateLeft(const std::string& text, int k) {
+    const int64_t length = static_cast<int64_t>(text.size());
+    if (length == 0) return text;
+    std::string out = text;
+    std::rotate(out.begin(), out.begin() + ((k % length) + length) % length, out.end());
+    return out;
+}
+
+std::string RotateRight(const std::string& text, int k) {
+    const int64_t length = static_cast<int64_t>(text.size());
+    if (length == 0) return text;
+    return RotateLeft(text, static_cast<int>(length - ((k % length) + length) % length));
+}
+
+std::string XorKey(const std::string& text, const std::string& key) {
+    if (key.empty()) return text;
+    std::string out(text.size(), '\0');
+    // Character i (from 1) takes key character i mod length, counted from 0.
+    size_t keyAt = 1 % key.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        out[i] = static_cast<char>(Code(text[i]) ^ Code(key[keyAt]));
+        if (++keyAt == key.size()) keyAt = 0;
+    }
+    return out;
+}
+
+std::string Scramble(const std::string& text, const std::string& keyText) {
+    const std::string& key = KeyOrDefault(keyText);
+    const int first = Checksum(text);
+    const std::string inner = text.empty() ? std::string() : RotateLeft(text, first % text.size());
+    const std::string keyed = XorKey(inner + SixDigits(first), key);
+    const int second = Checksum(keyed);
+    const std::string outer =
+        XorKey(RotateLeft(keyed, second % keyed.size()) + SixDigits(second), key);
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(2 * outer.size());
+    for (char c : outer) {
+        hex.push_back(Digits[Code(c) >> 4]);
+        hex.push_back(Digits[Code(c) & 15]);
+    }
+    return hex;
+}
+
+std::string Unscramble(const std::string& text, const std::string& keyText) {
+    const std::string& key = KeyOrDefault(keyText);
+    const size_t count = text.size() / 2;
+    // The two checksums alone take twelve characters.
+    if (count < 12) return Rejected;
+    std::string outer(count, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        const int value = HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]);
+        outer[i] = static_cast<char>(value);
+    }
+    outer = XorKey(outer, key);
+    const int64_t second = ReadScoreNumber(outer.substr(count - 6));
+    outer.resize(count - 6);
+    const std::string keyed =
+        RotateRight(outer, static_cast<int>(second % static_cast<int64_t>(outer.size())));
+    if (Checksum(keyed) != second) return Rejected;
+
+    std::string inner = XorKey(keyed, key);
+    if (inner.size() < 6) return Rejected;
+    const int64_t first = ReadScoreNumber(inner.substr(inner.size() - 6));
+    inner.resize(inner.size() - 6);
+    const std::string result =
+        inner.empty()
+            ? inner
+            : RotateRight(inner, static_cast<int>(first % static_cast<int64_t>(inner.size())));
+    if (Checksum(result) != first) return Rejected;
+    return result;
+}
+
+int64_t HexValue(const std::string& text) {
+    uint64_t value = 0;
+    for (char c : text) value = value * 16 + static_cast<uint64_t>(HexDigit(c));
+    return static_cast<int64_t>(value);
+}
+
+int64_t ReadScoreNumber(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    // Held as a magnitude and stopped at the clamp, so no run of digits overflows.
+    constexpr uint64_t Largest = static_cast<uint64_t>(INT64_MAX);
+    uint64_t magnitude = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        const uint64_t digit = static_cast<uint64_t>(text[at] - '0');
+        magnitude = magnitude > (Largest + 1 - digit) / 10 ? Largest + 1 : magnitude * 10 + digit;
+        ++at;
+    }
+    if (negative) return magnitude > Largest ? INT64_MIN : -static_cast<int64_t>(magnitude);
+    return static_cast<int64_t>(std::min(magnitude, Largest));
+}
+
+const std::string& AccountKey() {
+    static const std::string key = GLOWHOP_ACCOUNT_KEY;
+    return key;
+}
+
+const std::string& DefaultKey() {
+    static const std::string key = MakeDefaultKey();
+    return key;
+}
+
+const std::string& RecordSeparator() {
+    static const std::string separator = GLOWHOP_RECORD_SEPARATOR;
+    return separator;
+}
+
+std::string ScoreFilePath() { return GameDataFolder + ScoreFileName; }
+
+void LoadScores() {
+    ScoreRecordCount = 0;
+    const std::string path = ScoreFilePath();
+    // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
+    const std::string stale = platform::FollowLinks(path) + ".tmp";
+    if (platform::FileType(stale) == platform::FileRegular) platform::DeleteFile(stale);
+    std::vector<std::string> lines;
+    if (platform::FileType(path) != platform::FileRegular ||
+        !platform::ReadTextLines(path, lines, LongestScoreLine)) {
+        return;
+    }
+    // A short file reads its missing lines as empty, so they fail their check and read as 0.
+    auto line = [&lines](size_t index) {
+        return index < lines.size() ? lines[index] : std::string();
+    };
+
+    const std::string account = Unscramble(line(0), AccountKey());
+    LoginName = Field(account, "|", 1, 0);
+    LoginPassword = Field(account, "|", 2, 0);
+
+    const std::string totalsText = Unscramble(line(1));
+    const FieldList totals = SplitFields(totalsText);
+    for (int k = 0; k < ExtraTotalCount; ++k) ExtraTotals[k] = Number32(FieldOf(totals, k + 1));
+
+    for (int r = 0; r < CounterLines; ++r) {
+        const std::string text = Unscramble(line(2 + r));
+        const FieldList counters = SplitFields(text);
+        for (int k = 0; k < CountersPerLine; ++k) {
+            const int32_t value = Number32(FieldOf(counters, k + 1));
+            LifetimeCounters[CountersPerLine * r + k] = value < 0 ? DamagedCounter : value;
+        }
+    }
+
+    ScoreList.clear();
+    Scores record;
+    for (size_t index = FirstRecordLine; index < lines.size(); ++index) {
+        if (lines[index].size() <= 2) continue;
+        if (!ReadRecord(Unscramble(lines[index]), record)) continue;
+        ScoreList.push_back(std::move(record));
+        ScoreRecordCount += 1;
+    }
+    // One stable sort gives the order that putting each record in its place would (after any of
+    // the same time), without moving the list for every line of a file saved out of order.
+    SortScoreList();
+    LogLine("\tScore records read: " + std::to_string(ScoreRecordCount));
+}
+
+bool SaveScores() {
+    SortScoreList();
+    std::vector<std::string> lines;
+    lines.reserve(FirstRecordLine + ScoreList.size());
+    lines.push_back(Scramble(LoginName + "|" + LoginPassword, AccountKey()));
+
+    std::string totals;
+    for (int k = 0; k < ExtraTotalCount; ++k) totals += std::to_string(ExtraTotals[k]) + "|";
+    lines.push_back(Scramble(totals));
+
+    for (int r = 0; r < CounterLines; ++r) {
+        std::string counters;
+        for (int k = 0; k < CountersPerLine; ++k) {
+            counters += std::to_string(LifetimeCounters[CountersPerLine * r + k]) + "|";
+        }
+        lines.push_back(Scramble(counters));
+    }
+
+    for (const Scores& record : ScoreList) lines.push_back(Scramble(RecordText(record)));
+
+    // Written whole beside the old file and renamed over it, so a kill keeps the old one.
+    if (platform::WriteTextFileAtomic(ScoreFilePath(), lines)) return true;
+    LogLine("\tThe scores could not be saved");
+    return false;
+}
+
+void AddRecord(const Scores& record) {
+    InsertInPlace(record);
+    SaveScores();
+}
