@@ -13,6 +13,7 @@
 #include "frontend/engine_test.h"
 #include "platform/display.h"
 #include "scores/score_store.h"
+#include "scores/score_table.h"
 
 void LoadCommonAssets() {
     platform::SetCentreHandles(true);
@@ -85,6 +86,8 @@ void LoadGameAssets() {
     LoadingFrame(24);
     LoadSheetPair(game, FontSheetRaw, "FontRaw.png", "FontGlow.png");
     LoadingFrame(25);
+    // The best game of the shown difficulty is chosen until the player points at another.
+    SelectionMark = SelectBestRow;
 }
 
 void LoadAllAssets() {

@@ -14,14 +14,13 @@
 #include "input/controls.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "scores/score_table.h"
 
 int PanelSlide = 0;
 bool ClickLatch = false;
 bool InputLatch = false;
 bool StartHeld = false;
 int NoticeX = 0;
-int GraphScroll = 0;
-int SelectionMark = 0;
 
 const std::string TitleNotice =
     "                    Glowhop - Hats of the Four Worlds   *   Run, jump and throw through "
@@ -129,7 +128,9 @@ void DrawSidePanel() {
         ClickLatch = true;
     }
 
-    // The table's rows are drawn here by the score table once it exists.
+    SetDrawColour(255, 255, 255, 1);
+    DrawLocalTable(panelX, width, Difficulty, 0, 0, true);
+    SetDrawColour(255, 255, 255, 1);
     SelectFont(1, 7);
     for (int i = 0; i < 3; ++i) BackgroundTintTarget[i] = PanelMood[i];
     DrawTextAt(panelX + width / 2, 50, PanelHeading, 1, 0);
@@ -204,8 +205,8 @@ void ResetTitleScreen() {
     InputLatch = false;
     StartHeld = false;
     NoticeX = VirtualWidth;
+    // The score table's selection is the loading's (the best game) until a game returns.
     GraphScroll = 0;
-    SelectionMark = 0;
     PromptCode = -1;
     PromptText.clear();
 }

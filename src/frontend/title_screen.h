@@ -14,8 +14,6 @@ extern int NoticeX;      // x of the scrolling notice
 
 // The high-score panel's scroll and sticky row choice; the score table reads them, and a game
 // returning to the title sets both back to 0.
-extern int GraphScroll;
-extern int SelectionMark;
 
 extern const std::string TitleNotice;
 
