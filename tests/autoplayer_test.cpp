@@ -424,10 +424,16 @@ class AutoplayerEndToEndTest : public ::testing::Test {
     // A headless run from the settings' defaults and no score file; returns the debug log it
     // left.
     std::string Run(const std::string& more, int& exitCode) {
-        std::filesystem::remove(root + "/Files/Setup.ini");
         std::filesystem::remove(root + "/Files/284/nuscores.dat");
-        const RunResult run = RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
-                                         " --headless --autoplay " + more + " 2>&1");
+        return RunKeepingScores(more, exitCode);
+    }
+    // The same, keeping the score file the runs before left; with `autoplay` false the title
+    // waits for the script's keys.
+    std::string RunKeepingScores(const std::string& more, int& exitCode, bool autoplay = true) {
+        std::filesystem::remove(root + "/Files/Setup.ini");
+        const RunResult run =
+            RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root + " --headless " +
+                       (autoplay ? "--autoplay " : "") + more + " 2>&1");
         exitCode = run.exitCode;
         std::ifstream in(root + "/Files/Debug.txt");
         std::stringstream text;
@@ -514,6 +520,47 @@ TEST_F(AutoplayerEndToEndTest, AGameLostWithoutTheLettersEndsAndTheTitleStartsTh
     ASSERT_GT(lost, 0) << log;
     const int next = FrameOf(log, "Autoplay : the title starts a game");
     EXPECT_GT(next, lost + 160) << log;
+}
+
+TEST_F(AutoplayerEndToEndTest, TheTitlesPanelShowsTheGamesOfEachDifficultyAfterARestart) {
+    // An Easy game and a Hard one, each played to its game over (the score file kept between
+    // the runs), then the title: its panel shows Easy's game, and Hard's once Down chooses Hard.
+    int exitCode = -1;
+    Run("--no-video --level 0 1 --frames 16000", exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_GT(FrameOf(RunKeepingScores("--no-video --level 2 1 --frames 10700", exitCode),
+                      "Autoplay : game out of lives"),
+              0);
+    std::ofstream(root + "/down.txt") << "520 key Down down\n526 key Down up\n"
+                                         "540 key Down down\n546 key Down up\n";
+    const std::string log =
+        RunKeepingScores("--frames 621 --script " + root + "/down.txt --shot 510:" + root +
+                             "/easy.png --shot 620:" + root + "/hard.png",
+                         exitCode, false);
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_NE(log.find("Score records read: 2"), std::string::npos) << log;
+
+    // The first rank row (its apples at the left, its score at the right) of each picture.
+    auto rowText = [](const platform::Pixmap& picture, std::vector<int>& columns) {
+        int bright = 0;
+        for (int y = 366; y < 380; ++y) {
+            for (int x = 540; x < 800; ++x) {
+                const Rgb c = PixelAt(picture, x, y);
+                if (c.r + c.g + c.b > 500) {
+                    ++bright;
+                    columns.push_back(x * 100 + y);
+                }
+            }
+        }
+        return bright;
+    };
+    platform::Pixmap easy, hard;
+    ASSERT_TRUE(platform::LoadPng(root + "/easy.png", easy));
+    ASSERT_TRUE(platform::LoadPng(root + "/hard.png", hard));
+    std::vector<int> easyLit, hardLit;
+    EXPECT_GT(rowText(easy, easyLit), 40);
+    EXPECT_GT(rowText(hard, hardLit), 40);
+    EXPECT_NE(easyLit, hardLit) << "each difficulty shows its own game";
 }
 
 TEST_F(AutoplayerEndToEndTest, StartsAGameFromTheTitleAndStopsAtTheFrameLimit) {
