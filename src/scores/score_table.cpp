@@ -151,7 +151,8 @@ void DrawDetails(const Scores& record, int a, int b, int difficulty, int reached
     if (hoverKind > 0) {
         SetDrawScale(2);
         SetDrawColour(0, 0, 0, 1);
-        Fill(static_cast<float>(hoverX - 66), static_cast<float>(hoverY - 66), 136, 164);
+        // 68 x 82 at scale 2.
+        Fill(static_cast<float>(hoverX - 66), static_cast<float>(hoverY - 66), 68, 82);
         DrawKind(hoverKind, hoverX, hoverY, (Now() / 60) % 7);
         ResetDrawState();
         SelectFont(1, 3);
