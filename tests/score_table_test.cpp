@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "input/controls.h"
+#include "platform/input.h"
 #include "scores/score_store.h"
 #include "test_support.h"
 #include "world/level_builder.h"
@@ -30,6 +34,7 @@ class ScoreTableTest : public ::testing::Test {
         PointAt(0, 0);
     }
     void TearDown() override {
+        platform::FlushInput();
         ResetScoreStore();
         SelectionMark = 0;
         GraphScroll = 0;
@@ -146,6 +151,29 @@ TEST_F(ScoreTableTest, PointingAtTheGraphsEdgesScrollsItBetweenZeroAndAThousand)
     EXPECT_EQ(GraphScroll, GraphScrollMost - 8);
     for (int frame = 0; frame < 200; ++frame) Draw(0);
     EXPECT_EQ(GraphScroll, 0);
+}
+
+TEST_F(ScoreTableTest, HoldingTheButtonOverARowOrAGameChoosesItForLaterFrames) {
+    AddGames(0, {30, 10, 20});  // the newest scored 20
+    const std::string folder = MakeTempFolder("score_table");
+    std::ofstream(folder + "/input.txt") << "0 button 1 down\n";
+    std::string error;
+    ASSERT_TRUE(platform::LoadInputScript(folder + "/input.txt", KeyCodeOfName, error)) << error;
+    platform::PollInput(0);
+    ASSERT_TRUE(platform::MouseDown(1));
+
+    // Rank row 2 (the game of 20), then the newest game's column of the graph.
+    PointAt(PanelLeft + 100, 960 - 364 + 20 + 10);
+    Draw(0);
+    EXPECT_EQ(SelectionMark, 1002);
+    PointAt(1280 - 24, 960 - 100);
+    Draw(0);
+    EXPECT_EQ(SelectionMark, 1);
+    // Pointing elsewhere keeps the choice.
+    PointAt(10, 10);
+    Draw(0);
+    EXPECT_EQ(SelectionMark, 1);
+    RemoveTree(folder);
 }
 
 }  // namespace
