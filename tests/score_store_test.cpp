@@ -528,4 +528,47 @@ TEST_F(ScoreStoreTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
               std::vector<std::string>{"\tThe scores could not be saved"});
 }
 
+TEST_F(ScoreStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
+    // A folder where the file should be: nothing is read, nothing is saved, it says so once.
+    OpenDebugLog();
+    ASSERT_TRUE(fs::create_directory(ScoreFilePath()));
+    LoadScores();
+    ScoreList.push_back(Record(300, SomeDay));
+    EXPECT_FALSE(SaveScores());
+    EXPECT_TRUE(fs::is_directory(ScoreFilePath()));
+    CloseDebugLog();
+    EXPECT_EQ(ReadLines(folder + "/Debug.txt"),
+              std::vector<std::string>{"\tnuscores.dat is a folder: the scores will not be saved"});
+    fs::remove(ScoreFilePath());
+    LoadScores();  // nothing there now: saving is allowed again
+
+    // A file this player may not read, in a folder he may write: its games stay as they were.
+    const std::string data = folder + "/284";
+    ASSERT_TRUE(fs::create_directory(data));
+    GameDataFolder = data + "/";
+    SaveTwoRecords();
+    const std::string before = ReadBytes(ScoreFilePath());
+    const bool root = geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+    if (root) {
+        ASSERT_EQ(chown(data.c_str(), Nobody, Nobody), 0);
+    }
+    ASSERT_EQ(chmod(ScoreFilePath().c_str(), 0), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+        LoadScores();
+        ScoreList.push_back(Record(777, SomeDay + 99));
+        _exit(SaveScores() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod(ScoreFilePath().c_str(), 0644);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: saved over the unread file, 3: could not drop to nobody";
+    EXPECT_EQ(ReadBytes(ScoreFilePath()), before);
+}
+
 }  // namespace

@@ -27,6 +27,9 @@ int ScoreRecordCount = 0;
 
 namespace {
 
+// Set by a load that found the file but could not read it; cleared by the next load.
+bool ScoreSaveBlocked = false;
+
 constexpr const char* ScoreFileName = "nuscores.dat";
 constexpr const char* Rejected = "XXX";
 constexpr const char* NoField = "-+-";
@@ -186,6 +189,7 @@ std::string RecordText(const Scores& record) {
 }  // namespace
 
 void ResetScoreStore() {
+    ScoreSaveBlocked = false;
     ScoreList.clear();
     LoginName.clear();
     LoginPassword.clear();
@@ -332,9 +336,19 @@ void LoadScores() {
     // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
     const std::string stale = platform::FollowLinks(path) + ".tmp";
     if (platform::FileType(stale) == platform::FileRegular) platform::DeleteFile(stale);
+    // Saving over a file we could not read would lose every game in it.
+    ScoreSaveBlocked = false;
+    const int type = platform::FileType(path);
+    if (type == platform::FileFolder) {
+        ScoreSaveBlocked = true;
+        LogLine("\tnuscores.dat is a folder: the scores will not be saved");
+        return;
+    }
     std::vector<std::string> lines;
-    if (platform::FileType(path) != platform::FileRegular ||
-        !platform::ReadTextLines(path, lines, LongestScoreLine)) {
+    if (type != platform::FileRegular) return;
+    if (!platform::ReadTextLines(path, lines, LongestScoreLine)) {
+        ScoreSaveBlocked = true;
+        LogLine("\tnuscores.dat could not be read: the scores will not be saved over it");
         return;
     }
     // A short file reads its missing lines as empty, so they fail their check and read as 0.
@@ -374,6 +388,7 @@ void LoadScores() {
 }
 
 bool SaveScores() {
+    if (ScoreSaveBlocked) return false;
     SortScoreList();
     std::vector<std::string> lines;
     lines.reserve(FirstRecordLine + ScoreList.size());
