@@ -104,6 +104,24 @@ class ScoreStoreTest : public ::testing::Test {
         return ReadLines(ScoreFilePath());
     }
 
+    // Runs `body` in a child process, as an unprivileged user when the tests run as root (who
+    // first gets `owned`, so that it is his to write in); the child's exit code, 3 when it could
+    // not drop to that user, -1 when it did not exit.
+    static int AsAnotherUser(const std::string& owned, const std::function<int()>& body) {
+        const bool root = geteuid() == 0;
+        constexpr uid_t Nobody = 65534;
+        if (root && chown(owned.c_str(), Nobody, Nobody) != 0) return -1;
+        const pid_t pid = fork();
+        if (pid < 0) return -1;
+        if (pid == 0) {
+            if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+            _exit(body());
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
     std::string folder;
 };
 
@@ -498,30 +516,18 @@ TEST_F(ScoreStoreTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     GameDataFolder = data + "/";
     SaveTwoRecords();
     const std::string before = ReadBytes(ScoreFilePath());
-    const bool root = geteuid() == 0;
-    constexpr uid_t Nobody = 65534;
-    if (root) {
-        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
-    }
     ASSERT_EQ(chmod(data.c_str(), 0555), 0);
-
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+    const int result = AsAnotherUser(folder, [] {
         OpenDebugLog();
         LoginName = "HopperName";
         LoginPassword = "HopperWord";
         ScoreList.push_back(Record(777, SomeDay + 99));
         const bool saved = SaveScores();
         CloseDebugLog();
-        _exit(saved ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        return saved ? 1 : 0;
+    });
     chmod(data.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save went through, 3: could not drop to nobody";
+    EXPECT_EQ(result, 0) << "1: the save went through, 3: could not drop to nobody";
     EXPECT_EQ(ReadBytes(ScoreFilePath()), before);
     EXPECT_FALSE(fs::exists(ScoreFilePath() + ".tmp"));
     EXPECT_EQ(ReadLines(folder + "/Debug.txt"),
@@ -548,26 +554,14 @@ TEST_F(ScoreStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
     GameDataFolder = data + "/";
     SaveTwoRecords();
     const std::string before = ReadBytes(ScoreFilePath());
-    const bool root = geteuid() == 0;
-    constexpr uid_t Nobody = 65534;
-    if (root) {
-        ASSERT_EQ(chown(data.c_str(), Nobody, Nobody), 0);
-    }
     ASSERT_EQ(chmod(ScoreFilePath().c_str(), 0), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+    const int result = AsAnotherUser(data, [] {
         LoadScores();
         ScoreList.push_back(Record(777, SomeDay + 99));
-        _exit(SaveScores() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        return SaveScores() ? 1 : 0;
+    });
     chmod(ScoreFilePath().c_str(), 0644);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: saved over the unread file, 3: could not drop to nobody";
+    EXPECT_EQ(result, 0) << "1: saved over the unread file, 3: could not drop to nobody";
     EXPECT_EQ(ReadBytes(ScoreFilePath()), before);
 }
 
