@@ -109,6 +109,19 @@ void DrawBudgetedCorner(platform::ImageHandle image, int x, int y, int frame, in
                  layer);
 }
 
+void DrawSprite(int set, float x, float y, int frame) {
+    SetBlendKind(1);
+    SetDrawColour(255, 255, 255, 1);
+    // Sheets 17 to 19 would hold enemy kinds the game never places; they are not made. Sheet 16
+    // holds only kind 14.
+    const bool onScreenish = x > -1e8f && x < 1e8f && y > -1e8f && y < 1e8f;
+    if (onScreenish && set >= 0 && set < 50 && (set < 17 || set > 19)) {
+        DrawBudgeted(SpriteSheets[set], static_cast<int>(x), static_cast<int>(y), frame,
+                     LayerSprites);
+    }
+    SetBlendKind(3);
+}
+
 void DrawGlowStar(float x, float y, int frame) {
     SetBlendKind(3);
     SetDrawScale(1.25f);

@@ -31,6 +31,10 @@ void DrawTextAt(int x, int y, const std::string& text, int alignX, int alignY);
 void DrawBudgeted(platform::ImageHandle image, int x, int y, int frame, int layer);
 void DrawBudgetedCorner(platform::ImageHandle image, int x, int y, int frame, int layer);
 void DrawGlowStar(float x, float y, int frame);
+// Frame `frame` of raw sheet `set` at (trunc x, trunc y) on the sprite layer, untinted, at the
+// current scale and rotation. Sheets 17 to 19 do not exist and draw nothing. Leaves light blending
+// selected.
+void DrawSprite(int set, float x, float y, int frame);
 void DrawGlowText(int withCore, int x, int y, const std::string& text, int alignX, int alignY,
                   int colourCycle);
 bool MouseOver(int x, int y, int w, int h);

@@ -22,8 +22,6 @@ constexpr float TierHeight = 270;  // a boss above its tier's line cannot land
 constexpr float TakeOffSpeed = -12;
 constexpr float TakeOffFrom = 19, TakeOffTo = 24;  // the animation window of a take-off
 
-int TruncToInt(float value) { return value > -1e8f && value < 1e8f ? static_cast<int>(value) : 0; }
-
 // Landed inside its take-off window, the boss leaps: the floor shakes loose a minion and weapons.
 void TryTakeOff(ObjectSlot& boss, int cooldownTo) {
     if (!(boss.Anim > TakeOffFrom && boss.Anim < TakeOffTo)) return;
@@ -49,10 +47,10 @@ void KeepBossBattle(const ObjectSlot& boss) {
     }
     BossSeen = 1;
     BossActive = 1;
-    BossHealth = TruncToInt(boss.Hits);
-    BossKind = TruncToInt(boss.Kind);
-    BossX = TruncToInt(boss.X);
-    BossY = TruncToInt(boss.Y);
+    BossHealth = TruncField(boss.Hits);
+    BossKind = TruncField(boss.Kind);
+    BossX = TruncField(boss.X);
+    BossY = TruncField(boss.Y);
     BossBannerTimer = BannerFrames;
     // The camera holds the boss in the middle of the screen while the battle lasts.
     CameraTargetX = boss.X - static_cast<float>(VirtualWidth) / 2;

@@ -9,7 +9,6 @@
 #include "engine/frame.h"
 #include "engine/random_source.h"
 #include "gameplay/game_state.h"
-#include "gameplay/object_pass.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
 #include "scores/counters.h"

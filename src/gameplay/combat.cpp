@@ -15,19 +15,12 @@
 
 namespace {
 
-constexpr int FirstEnemySheet = 15, ItemSheet = 2, GlowOffset = 25;
+constexpr int ItemSheet = 2, GlowOffset = 25;
 constexpr int HeroGlowSheet = 26;  // the hero's glow: his collision picture
 constexpr int Kind8 = 8, Pinko = 14;
 constexpr int SfxFreeze = 10;
 constexpr int SmashesPerLife = 6;
 
-int Trunc(float value) {
-    if (!(value > -1e8f)) return -100000000;
-    if (!(value < 1e8f)) return 100000000;
-    return static_cast<int>(value);
-}
-
-bool IsEnemy(const ObjectSlot& slot) { return slot.Kind >= 1 && slot.Kind <= 99; }
 float Lift(int size) { return static_cast<float>((size - 1) * 32); }
 
 // The object's picture as it is drawn (enemies and the things of the item sheet), from the glow
@@ -35,11 +28,11 @@ float Lift(int size) { return static_cast<float>((size - 1) * 32); }
 bool PlaceObject(const ObjectSlot& slot, bool glow, float x, float y, platform::Placement& out) {
     int set, frame;
     if (IsEnemy(slot)) {
-        set = FirstEnemySheet + static_cast<int>(std::floor((slot.Kind - 1) / 10));
-        frame = Trunc(std::fmod((slot.Kind - 1) * 10 + slot.Anim / 4, 100.0f));
+        set = EnemySheet(slot.Kind);
+        frame = EnemyFrame(slot.Kind, slot.Anim);
     } else if (slot.Kind >= 101 && slot.Kind <= 199) {
         set = ItemSheet;
-        frame = Trunc(slot.Kind) - 101;
+        frame = TruncField(slot.Kind) - 101;
     } else {
         return false;
     }
@@ -153,7 +146,7 @@ void CollectObject(ObjectSlot& sphere) {
     PopupAtHero(100);
     BurstRing(sphere.X, sphere.Y, sphere.Colour, 12, 3);
     PlaySfx(SfxHit, static_cast<float>(RandomRange(0.7, 1.3)), 1, 0);
-    const int kind = Trunc(sphere.State) - 200;
+    const int kind = TruncField(sphere.State) - 200;
     CountLifetime(840 + KindCounterOffset(kind), 1);
     sphere.Kind = 0;
     WearHat(kind);
@@ -174,13 +167,13 @@ bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
         return false;
     }
 
-    const int kind = Trunc(enemy.Kind);
+    const int kind = TruncField(enemy.Kind);
     const bool normal = enemy.State == 0;
     weapon.Combo += 1;
     const float value = static_cast<float>(EnemyScoreValue(kind)) * weapon.Combo;
     if (weapon.Kind == KindFlowerStar) {
         // A flower flies on through normal enemies, scoring more for each.
-        PopupAt(Trunc(value * 10), enemy.X, enemy.Y);
+        PopupAt(TruncField(value * 10), enemy.X, enemy.Y);
         if (normal) {
             CountDefeat(kind);
             enemy.Kind = 0;
@@ -191,7 +184,7 @@ bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
         PlaySfx(SfxHit, 0.6f, 1, 0);
         CountEvent(CountFlowerHits, 1);
     } else if (weapon.Kind == KindIceGrass) {
-        PopupAt(Trunc(value * 25), enemy.X, enemy.Y);
+        PopupAt(TruncField(value * 25), enemy.X, enemy.Y);
         if (normal) {
             enemy.State = StateFrozen;
             CountDefeat(kind);
@@ -205,7 +198,7 @@ bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
         CountEvent(CountIceHits, 1);
     } else {
         // A sphere swallows a normal enemy and floats up with it.
-        PopupAt(Trunc(value * 10), enemy.X, enemy.Y);
+        PopupAt(TruncField(value * 10), enemy.X, enemy.Y);
         weapon.Kind = KindCaptiveSphere;
         weapon.State = static_cast<float>(200 + kind);
         if (normal) {

@@ -10,7 +10,6 @@
 #include "engine/palette.h"
 #include "gameplay/game_state.h"
 #include "gameplay/level_end.h"
-#include "gameplay/object_pass.h"
 #include "platform/draw.h"
 #include "scores/counters.h"
 #include "world/enemy_table.h"
@@ -26,9 +25,6 @@ constexpr int LivesRiseFrames = 62;
 int W() { return VirtualWidth; }
 int H() { return VirtualHeight; }
 int Trunc(double value) { return static_cast<int>(value); }
-
-// The colour cycle of the HUD's bright words: it turns with the millisecond clock.
-int ClockCycle(int step) { return (Now() / 180) * step + 2; }
 
 void DrawProgressBar() {
     ResetDrawState();
@@ -56,7 +52,7 @@ void DrawLivesChange() {
     SetDrawColour(255, 255, 255, std::min(1.0f, static_cast<float>(LivesRiseFrames - rise) * 4));
     SetDrawScale(0.75f);
     DrawGlowText(1, Trunc(0.9 * W()), H() - 16 - 4 * rise, t > 0 ? "-1" : "+1", 2, 1,
-                 ClockCycle(37));
+                 ClockColourCycle(37));
     if (t > 0) {
         LivesChangeTimer = t + 1 > LivesRiseFrames ? 0 : t + 1;
     } else {
@@ -162,8 +158,8 @@ void DrawBigMessage() {
     const int p = std::clamp(Trunc(80 - std::fabs(BigMessageTimer - 90)), 0, 15);
     SetDrawColour(255, 255, 255, std::min(1.0f, 8.0f * p));
     SetDrawScale(0.5f);
-    DrawGlowText(1, W() / 2, H() / 2 + 64, "Extra Life", 1, 1, ClockCycle(37));
-    DrawGlowText(1, W() / 2, H() / 2 + 100, BigMessage, 1, 1, ClockCycle(37));
+    DrawGlowText(1, W() / 2, H() / 2 + 64, "Extra Life", 1, 1, ClockColourCycle(37));
+    DrawGlowText(1, W() / 2, H() / 2 + 100, BigMessage, 1, 1, ClockColourCycle(37));
     ResetDrawState();
 }
 
@@ -207,6 +203,8 @@ void DrawCurtainsFirst(int t) {
 void DrawCurtainsSecond(int t) {
     DrawStripes(t, [](int x) { return Trunc(0.5 * W()) - x; });
 }
+
+int ClockColourCycle(int step) { return (Now() / 180) * step + 2; }
 
 float EaseShownScore(float shown, int score) {
     shown -= (shown - static_cast<float>(score)) / 16;

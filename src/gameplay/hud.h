@@ -23,5 +23,9 @@ void DrawCurtainsSecond(int t);
 // Where the score eases toward the score: a sixteenth of the way a frame, the last 3 at once.
 float EaseShownScore(float shown, int score);
 
+// The colour cycle of the bright words (DrawGlowText's last argument): it turns with the
+// millisecond clock, `step` palette places every 180 ms.
+int ClockColourCycle(int step);
+
 // The 50-apple life, given in the display step.
 void GrantAppleLife();

@@ -29,7 +29,6 @@ constexpr int ContinueHeldAt = 130, MenuChosenAt = 170;
 int W() { return VirtualWidth; }
 int H() { return VirtualHeight; }
 int Trunc(double value) { return static_cast<int>(value); }
-int ClockCycle(int step) { return (Now() / 180) * step + 2; }
 
 void DrawResults(int t) {
     const int o = 16 * std::max(0, 80 - t) + 38;
@@ -146,8 +145,8 @@ void DrawBossBanner() {
     BossBannerTimer = g;
     SetDrawColour(255, 255, 255, std::min(1.0f, g / 45.0f));
     const int y = std::min(8 * (180 - g), H() / 2);
-    DrawGlowText(1, W() / 2, y - 42, "BOSS DEFEATED", 1, 1, ClockCycle(37));
-    DrawGlowText(1, W() / 2 - 8 * (g - 60), H() / 2 + 42, "-------->", 1, 1, ClockCycle(37));
+    DrawGlowText(1, W() / 2, y - 42, "BOSS DEFEATED", 1, 1, ClockColourCycle(37));
+    DrawGlowText(1, W() / 2 - 8 * (g - 60), H() / 2 + 42, "-------->", 1, 1, ClockColourCycle(37));
     ResetDrawState();
 }
 
@@ -158,8 +157,8 @@ void RunGameEnd() {
         case 1:
             LevelEndTimer = 1;
             LevelIntroTimer = 0;
-            DrawCentred(1.25f, H() / 2 - 128, "Congratulations!", ClockCycle(37));
-            DrawCentred(0.8f, H() / 2 + 64, "Day Complete", ClockCycle(37));
+            DrawCentred(1.25f, H() / 2 - 128, "Congratulations!", ClockColourCycle(37));
+            DrawCentred(0.8f, H() / 2 + 64, "Day Complete", ClockColourCycle(37));
             break;
         case 2:
             if (LetterBits != AllLetters) {
@@ -180,8 +179,8 @@ void RunGameEnd() {
                 GameEnding = 0;
                 ContinuesUsed += 1;
             }
-            DrawCentred(1, H() / 2 + 120, "<- Menu", ClockCycle(37));
-            DrawCentred(1, H() / 2 + 240, "Retry ->", ClockCycle(38));
+            DrawCentred(1, H() / 2 + 120, "<- Menu", ClockColourCycle(37));
+            DrawCentred(1, H() / 2 + 240, "Retry ->", ClockColourCycle(38));
             break;
         case 3:
             DrawCentred(2, H() / 2 - 128, "Game Over", 27);

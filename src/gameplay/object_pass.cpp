@@ -19,21 +19,13 @@
 namespace {
 
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr int TileSheet = 3, ItemSheet = 2, FirstEnemySheet = 15;
+constexpr int TileSheet = 3, ItemSheet = 2;
 constexpr float NothingBelow = 1160;  // below MapTop: far under the map
-
-// Truncation toward zero that stays defined for any float an object may reach.
-int Trunc(float value) {
-    if (!(value > -1e8f)) return -100000000;
-    if (!(value < 1e8f)) return 100000000;
-    return static_cast<int>(value);
-}
 
 // The remainder of a division by 64 with the dividend's sign, as fmod gives it: dividing by a
 // power of two is exact, so this is exact too, and much cheaper.
 float Mod64(float value) { return value - 64.0f * std::trunc(value * (1.0f / 64)); }
 
-bool IsEnemy(const ObjectSlot& slot) { return slot.Kind >= 1 && slot.Kind <= 99; }
 bool IsThrownWeapon(const ObjectSlot& slot) {
     return slot.Kind >= KindFlowerStar && slot.Kind <= KindSphere;
 }
@@ -57,7 +49,7 @@ void TestRiding(const ObjectSlot& piece) {
     if (std::fabs(PlayerScreenX - (piece.X - CameraX)) < 36 &&
         std::fabs(PlayerY + 52 - piece.Y) < 10) {
         PlatformRiding = 1;
-        PlatformRideFloor = Trunc(piece.Y - 54);
+        PlatformRideFloor = TruncField(piece.Y - 54);
         PlatformRideCarry = piece.Kind == KindSlidingPiece ? PlatformEase(piece) * piece.VX : 0.0f;
     }
 }
@@ -79,9 +71,7 @@ void ObjectColour(int n, float x, float y, float alpha) {
 }
 
 void DrawEnemySprite(float kind, float anim, float x, float y) {
-    const int set = FirstEnemySheet + static_cast<int>(std::floor((kind - 1) / 10));
-    const int frame = Trunc(std::fmod((kind - 1) * 10 + anim / 4, 100.0f));
-    DrawSprite(set, x, y, frame);
+    DrawSprite(EnemySheet(kind), x, y, EnemyFrame(kind, anim));
 }
 
 void DrawObject(ObjectSlot& slot) {
@@ -107,28 +97,27 @@ void DrawObject(ObjectSlot& slot) {
         SetDrawScale(facing * size * k, size * k);
     }
     if (slot.Kind == KindCaptiveSphere) {
-        const float captive = slot.State - 201;
-        DrawSprite(FirstEnemySheet + static_cast<int>(std::floor(captive / 10)), screenX, slot.Y,
-                   Trunc(std::fmod(captive * 10, 100.0f)));
+        const float captive = slot.State - 200;
+        DrawSprite(EnemySheet(captive), screenX, slot.Y, EnemyFrame(captive, 0));
     }
 
     if (slot.State == StateFrozen) {
         ShimmerColour(20, 0, 0, 1);
     } else {
-        ObjectColour(Trunc(slot.Colour), slot.HueA, slot.HueB,
+        ObjectColour(TruncField(slot.Colour), slot.HueA, slot.HueB,
                      IsShard(slot) ? slot.Fade * 0.8f : 1);
     }
 
     const float kind = slot.Kind;
     const float y = slot.Y - lift;
     if (kind >= 5001 && kind <= 5099) {
-        DrawSprite(TileSheet, screenX, y, Trunc(kind) - 5001);
+        DrawSprite(TileSheet, screenX, y, TruncField(kind) - 5001);
     } else if (kind >= 1001 && kind <= 1099) {
-        DrawSprite(TileSheet, screenX, y, Trunc(kind) - 1001);
+        DrawSprite(TileSheet, screenX, y, TruncField(kind) - 1001);
     } else if (kind >= 501 && kind <= 599) {
-        DrawGlowStar(screenX, y, Trunc(kind) - 501);
+        DrawGlowStar(screenX, y, TruncField(kind) - 501);
     } else if (kind >= 101 && kind <= 199) {
-        DrawSprite(ItemSheet, screenX, y, Trunc(kind) - 101);
+        DrawSprite(ItemSheet, screenX, y, TruncField(kind) - 101);
     } else if (IsEnemy(slot)) {
         DrawEnemySprite(kind, slot.Anim, screenX, y);
     }
@@ -163,7 +152,7 @@ bool OutsideActiveStretch(const ObjectSlot& slot) {
 void Remove(ObjectSlot& slot) { slot.Kind = 0; }
 
 void DefeatByHits(ObjectSlot& slot) {
-    CountDefeat(Trunc(slot.Kind));
+    CountDefeat(TruncField(slot.Kind));
     slot.Kind = 0;
     slot.Hits = 0;
     BurstRing(slot.X, slot.Y, 24, 12, 4);
@@ -197,22 +186,11 @@ bool FindPlatformFloor(const ObjectSlot& slot, float& floor) {
         const ObjectSlot& piece = ObjectSlots[PlatformSlots[i]];
         if (!IsPlatformPiece(piece)) continue;
         if (std::fabs(slot.X - piece.X) < 36 && std::fabs(slot.Y + 52 - piece.Y) < 10) {
-            floor = static_cast<float>(Trunc(piece.Y - 52));
+            floor = static_cast<float>(TruncField(piece.Y - 52));
             found = true;
         }
     }
     return found;
-}
-
-void DrawSprite(int set, float x, float y, int frame) {
-    SetBlendKind(1);
-    SetDrawColour(255, 255, 255, 1);
-    // Sheets 17 to 19 would hold enemy kinds the game never places; they are not made. Sheet 16
-    // holds only kind 14.
-    if (set >= 0 && set < 50 && (set < 17 || set > 19)) {
-        DrawBudgeted(SpriteSheets[set], Trunc(x), Trunc(y), frame, LayerSprites);
-    }
-    SetBlendKind(3);
 }
 
 float PlatformEase(const ObjectSlot& piece) {
@@ -229,8 +207,8 @@ float PlatformEase(const ObjectSlot& piece) {
 }
 
 bool ProbeTiles(ObjectSlot& slot, TileProbe& probe) {
-    const int column = Trunc((slot.X + 32) / 64);
-    const int row = Trunc((slot.Y - MapTop) / 64);
+    const int column = TruncField((slot.X + 32) / 64);
+    const int row = TruncField((slot.Y - MapTop) / 64);
     if (row > 13) {
         Remove(slot);
         return false;

@@ -18,11 +18,6 @@ struct TileProbe {
 // PlatformRideCarry).
 void UpdateObjects();
 
-// Frame `frame` of raw sheet `set` at (trunc x, trunc y) on the sprite layer, untinted, at the
-// current scale and rotation. Sheets 17 to 19 do not exist and draw nothing. Leaves light blending
-// selected.
-void DrawSprite(int set, float x, float y, int frame);
-
 // The platform pieces alive at the start of the pass, gathered once so that each enemy and
 // thrown weapon looks through them rather than through all 1000 slots.
 void CollectPlatformPieces();

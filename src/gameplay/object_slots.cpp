@@ -1,5 +1,7 @@
 #include "gameplay/object_slots.h"
 
+#include <cmath>
+
 ObjectSlot ObjectSlots[ObjectSlotCount];
 int ObjectCount = 0;
 int FezCount = 0;
@@ -33,4 +35,18 @@ int ObjectSize(const ObjectSlot& slot) {
 int ObjectFacing(const ObjectSlot& slot) {
     // Behaviour 6 is the duck that shoots left: it stands still but looks left.
     return (slot.VX < 0 || slot.Behaviour == 6) ? -1 : 1;
+}
+
+int TruncField(float value) {
+    if (!(value > -1e8f)) return -100000000;
+    if (!(value < 1e8f)) return 100000000;
+    return static_cast<int>(value);
+}
+
+bool IsEnemy(const ObjectSlot& slot) { return slot.Kind >= 1 && slot.Kind <= 99; }
+
+int EnemySheet(float kind) { return 15 + static_cast<int>(std::floor((kind - 1) / 10)); }
+
+int EnemyFrame(float kind, float anim) {
+    return TruncField(std::fmod((kind - 1) * 10 + anim / 4, 100.0f));
 }

@@ -46,6 +46,15 @@ int LiveObjectCount();    // slots in use (Kind not 0)
 // The first free slot (Kind 0) from slot 0 up, or -1 when the table is full.
 int AllocateSlot();
 
+// Truncation toward zero of a field (fields hold codes and counts as floats), defined for any
+// float an object may reach.
+int TruncField(float value);
+bool IsEnemy(const ObjectSlot& slot);  // kinds 1 to 99
+// An enemy kind's raw sheet (15 and up, ten kinds a sheet) and its picture at animation `anim`
+// (ten pictures a kind, a new one every 4 counts).
+int EnemySheet(float kind);
+int EnemyFrame(float kind, float anim);
+
 // Derived per object: 2, 3, 4 for the giant states 10, 11, 12, 4 for the boss, else 1; and -1
 // for an object moving left or a duck shooting left, else +1.
 int ObjectSize(const ObjectSlot& slot);

@@ -13,7 +13,6 @@
 #include "engine/random_source.h"
 #include "engine/settings.h"
 #include "gameplay/game_state.h"
-#include "gameplay/object_pass.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
 #include "input/controls.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "engine/assets.h"
 #include "engine/display.h"
@@ -24,19 +23,24 @@ constexpr int FirstEnemySheet = 15;
 constexpr int DotIcon = 7;
 constexpr int RosterSlotsShown = 6;
 
+bool IsRanked(int index) {
+    for (int slot = 1; slot <= RankSlots; ++slot) {
+        if (RankList[slot] == index) return true;
+    }
+    return false;
+}
+
 bool Matches(const Scores& record, int difficulty, int level, int flags) {
     return record.Level == level && record.GameMode == difficulty && record.GameFlags == flags;
 }
 
 void Fill(float x, float y, float w, float h) { platform::DrawRect(x, y, w, h); }
 
-// An enemy kind's first picture, untinted, centred at (x, y) at the current scale.
+// An enemy kind's picture (its first, stepped on by frameStep), untinted, centred at (x, y) at
+// the current scale.
 void DrawKind(int kind, int x, int y, int frameStep) {
-    SetBlendKind(1);
-    SetDrawColour(255, 255, 255, 1);
-    const int set = FirstEnemySheet + (kind - 1) / 10;
-    if (set >= 17 && set <= 19) return;  // sheets never made
-    DrawBudgeted(SpriteSheets[set], x, y, ((kind - 1) * 10) % 100 + frameStep, 1);
+    DrawSprite(FirstEnemySheet + (kind - 1) / 10, static_cast<float>(x), static_cast<float>(y),
+               ((kind - 1) * 10) % 100 + frameStep);
 }
 
 // The labels' font size: family 1 size 3, or smaller where two labels of a row would run into
@@ -203,11 +207,6 @@ int DrawLocalTable(int a, int b, int difficulty, int level, int flags, bool show
                        static_cast<float>(a + b + 9), static_cast<float>(H - 160));
 
     // The history graph, newest game at the right.
-    std::vector<bool> ranked(ScoreList.size(), false);
-    for (int slot = 1; slot <= RankSlots; ++slot) {
-        if (RankList[slot] >= 0) ranked[static_cast<size_t>(RankList[slot])] = true;
-    }
-    std::vector<size_t> pruned;
     int number = 0;
     bool havePrevious = false;
     int previousX = 0, previousY = 0, selectedColumn = -1000000;
@@ -216,7 +215,6 @@ int DrawLocalTable(int a, int b, int difficulty, int level, int flags, bool show
         if (!Matches(record, difficulty, level, flags)) continue;
         ++number;
         reached = std::max(reached, record.Best[1]);
-        if (number > HistoryKept && !ranked[i]) pruned.push_back(i);
         const int x = W + GraphScroll - 24 - 24 * (number - 1);
         if (x <= a + 1) continue;
         const int v = static_cast<int>(record.Score * 150 / best);
@@ -285,9 +283,14 @@ int DrawLocalTable(int a, int b, int difficulty, int level, int flags, bool show
     }
     ResetDrawState();
 
-    // Old games of this difficulty that are not among its best make room.
-    for (auto it = pruned.rbegin(); it != pruned.rend(); ++it) {
-        ScoreList.erase(ScoreList.begin() + static_cast<std::ptrdiff_t>(*it));
+    // Old games of this difficulty that are not among its best make room. Walking back from the
+    // oldest, an erased record moves only those already passed.
+    for (size_t i = ScoreList.size(); i-- > 0;) {
+        if (!Matches(ScoreList[i], difficulty, level, flags)) continue;
+        if (number > HistoryKept && !IsRanked(static_cast<int>(i))) {
+            ScoreList.erase(ScoreList.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        --number;
     }
     return reached;
 }
