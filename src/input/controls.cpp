@@ -182,7 +182,7 @@ void CalibrateJoysticks() {
     for (int slot = 1; slot <= JoystickCount; ++slot) {
         const int port = slot - 1;
         JoystickSlot& pad = Joysticks[slot];
-        pad.present = true;
+        pad.present = pad.connected = true;
         pad.buttons = platform::JoystickButtons(port);
         pad.name = platform::JoystickName(port);
         for (int axis = 0; axis < 6; ++axis) pad.rest[axis] = platform::JoystickAxis(port, axis);
@@ -194,7 +194,9 @@ bool InputHeld(int code) {
     if (code >= 10 && code <= 254) return platform::KeyDown(code);
     if (code < 300) return false;
     const int slot = code / 50 - 5, port = slot - 1, kind = code % 50;
-    if (slot < 1 || slot > 4 || !Joysticks[slot].present) return false;
+    if (slot < 1 || slot > 4 || !Joysticks[slot].present || !Joysticks[slot].connected) {
+        return false;
+    }
     const JoystickSlot& pad = Joysticks[slot];
     if (kind <= 11) {
         const int axis = AxisOfKindPair[kind / 2];
@@ -224,7 +226,7 @@ int CaptureInput() {
         if (platform::KeyDown(code)) return code;
     }
     for (int slot = 1; slot <= JoystickCount; ++slot) {
-        if (!Joysticks[slot].present) continue;
+        if (!Joysticks[slot].present || !Joysticks[slot].connected) continue;
         const int base = 250 + 50 * slot;
         for (int kind = 0; kind <= 11; ++kind) {
             if (InputHeld(base + kind)) return base + kind;

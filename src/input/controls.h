@@ -22,10 +22,11 @@ std::string KeyName(int code);
 // The first code 1..254 whose KeyName is name (so the main digits win over the keypad's), or 0.
 int KeyCodeOfName(const std::string& name);
 
-// Joysticks as found at start-up (slots 1..4; entry 0 unused). A pad plugged in later is not
-// seen until the next start.
+// Joysticks by slot (1..4; entry 0 unused). A pad counts only while it is plugged in
+// (`connected`) and the player has left it switched on (`present`, flipped in the options bar).
 struct JoystickSlot {
     bool present = false;
+    bool connected = false;
     bool hasHat = false;
     int buttons = 0;
     std::string name;
