@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "engine/assets.h"
+#include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/hooks.h"
 #include "engine/settings.h"

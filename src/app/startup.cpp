@@ -14,6 +14,7 @@
 #include "engine/hooks.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
+#include "frontend/pause_menu.h"
 #include "frontend/title_screen.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
@@ -28,7 +29,6 @@
 #include "scores/counters.h"
 #include "scores/score_store.h"
 
-std::string WindowTitle;
 bool EscapeLatch = false;
 int CommandLineDifficulty = 0;
 int CommandLineLevel = 0;
@@ -53,6 +53,7 @@ void InstallGameHooks() {
     Hooks.playSound = PlaySfx;
     Hooks.readControlsLine = ReadControlsLine;
     Hooks.writeControlsLines = WriteControlsLines;
+    Hooks.runPauseMenu = PauseMenu;
     Hooks.shutdown = Shutdown;
 }
 
@@ -101,6 +102,7 @@ void StartUp() {
     ResetObjectSlots();
     ResetCounters();
     ResetScoreStore();
+    ResetPauseMenu();
     InstallGameHooks();
     // Every file is opened by these paths from here on, whatever folder is current.
     ResolveFolders();

@@ -4,7 +4,6 @@
 
 #include "engine/identity.h"
 
-extern std::string WindowTitle;
 extern bool EscapeLatch;  // set when a game returns; Escape cannot quit until released
 
 // A game the command line asked for (--level D L): started at once after loading, before the

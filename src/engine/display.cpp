@@ -7,6 +7,7 @@
 #include "engine/settings.h"
 #include "platform/files.h"
 
+std::string WindowTitle;
 int ScreenWidth = 800, ScreenHeight = 600;
 int VirtualWidth = 1280, VirtualHeight = 960;
 int ModeCount = 0;

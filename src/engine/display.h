@@ -5,6 +5,8 @@
 
 #include "platform/display.h"
 
+// "#284 : name subtitle", set at start-up; the pause menu scatters it over its backdrop.
+extern std::string WindowTitle;
 extern int ScreenWidth, ScreenHeight;    // physical size in use (800 x 600 before the first step)
 extern int VirtualWidth, VirtualHeight;  // the canvas: 1280 x 960, 1600 x 900 or 1440 x 900
 extern int ModeCount;

@@ -186,6 +186,22 @@ void PaceFrame() {
     } while (t < FrameStartTime - 2 + 1000.0 / 60);
 }
 
+void EndProgram() {
+    if (Hooks.shutdown) Hooks.shutdown();
+    ReportShotsNeverTaken();
+    std::exit(FailedShots > 0 ? 1 : 0);
+}
+
+void WaitForKeyRelease(int code) {
+    while (platform::KeyDown(code)) {
+        platform::SleepMs(1);
+        const bool more = platform::PumpInputWhileWaiting();
+        if (platform::CloseRequested()) EndProgram();
+        // A script that has run out can never let go.
+        if (!more) return;
+    }
+}
+
 int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     int pauseResult = 0;
     GlowAlpha = Settings[SettingGlowy] / 100.0f;
@@ -206,7 +222,9 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     const bool skipped = Settings[SettingSlowSystem] == 1 && OddFrame == 1;
     if (!skipped) {
         if (platform::KeyHit(KeyF11)) TakeScreenshot();
-        if (platform::KeyDown(KeyEscape) && GamePhase == 1 && Hooks.runPauseMenu) {
+        // A game pauses by Escape, and when the window loses the focus to another.
+        const bool focusLost = platform::TakeFocusLoss();
+        if ((platform::KeyDown(KeyEscape) || focusLost) && GamePhase == 1 && Hooks.runPauseMenu) {
             GamePhase = 2;
             pauseResult = Hooks.runPauseMenu();
             GamePhase = 1;
@@ -258,9 +276,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);
     if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||
         (FrameLimit > 0 && FrameNumber >= FrameLimit)) {
-        if (Hooks.shutdown) Hooks.shutdown();
-        ReportShotsNeverTaken();
-        std::exit(FailedShots > 0 ? 1 : 0);
+        EndProgram();
     }
     // The input seen by the next frame.
     platform::PollInput(FrameNumber);

@@ -49,10 +49,18 @@ void ReportShotsNeverTaken();
 void ResetFrameCycle();
 
 void BeginFrame(int clear);
+// Returns the pause menu's result when Escape opened it in this frame end, else 0.
 int EndFrame(int rateHint, int spare, int showPointer);
+constexpr int PauseContinue = 1, PauseQuit = 99;
 void PostMessage(const std::string& text, int colourCode);
 void AddScorePopup(int points, float x, float y, int r, int g, int b);
 int Now();
+
+// Waits, drawing nothing, until the key is let go; the window's events are still read, so a
+// close request ends the program from here.
+void WaitForKeyRelease(int code);
+// Saves everything and ends the program (Hooks.shutdown, then exit); does not return.
+[[noreturn]] void EndProgram();
 
 // The pacing wait of the frame end: sleeps a millisecond at a time until the frame has lasted
 // its 1/60 s (less 2 ms).

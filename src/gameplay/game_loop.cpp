@@ -31,7 +31,6 @@ constexpr float CameraLeftLimit = -36;
 constexpr float CreepStartX = 512;  // past here the screen keeps creeping right
 constexpr int GameEndFrames = 160;
 constexpr int QuitEndCounter = 90;
-constexpr int PauseQuit = 99;
 constexpr int KeyF5 = 116, KeyK = 75;
 constexpr int AllLetters = 63;
 // The stripes behind a level, held at the same strong teal as the title's.

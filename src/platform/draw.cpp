@@ -180,12 +180,10 @@ void SetScale(float sx, float sy) {
 void SetRotation(float degrees) { state.rotation = degrees; }
 void SetCentreHandles(bool on) { centreHandles = on; }
 
-ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, int cellCount,
-                      bool filtered) {
-    Pixmap picture;
-    if (!LoadPng(path, picture)) return 0;
-    const int width = picture.width, height = picture.height;
-    const std::vector<uint8_t>& rgba = picture.rgba;
+namespace {
+// A sheet from pixels in memory, cut into cells as LoadImage says; 0 when the cells do not fit.
+ImageHandle AddImage(const std::vector<uint8_t>& rgba, int width, int height, int cellWidth,
+                     int cellHeight, int cellCount, bool filtered, bool centred) {
     Image image;
     image.sheetWidth = width;
     image.sheetHeight = height;
@@ -202,7 +200,7 @@ ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, in
         image.cellHeight = height;
         image.frames = 1;
     }
-    if (centreHandles) {
+    if (centred) {
         image.handleX = image.cellWidth / 2.0f;
         image.handleY = image.cellHeight / 2.0f;
     }
@@ -225,6 +223,32 @@ ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, in
     }
     images.push_back(image);
     return static_cast<ImageHandle>(images.size());
+}
+}  // namespace
+
+ImageHandle LoadImage(const std::string& path, int cellWidth, int cellHeight, int cellCount,
+                      bool filtered) {
+    Pixmap picture;
+    if (!LoadPng(path, picture)) return 0;
+    return AddImage(picture.rgba, picture.width, picture.height, cellWidth, cellHeight, cellCount,
+                    filtered, centreHandles);
+}
+
+ImageHandle GrabFrameImage(int width, int height) {
+    Pixmap frame;
+    if (width <= 0 || height <= 0 || !ReadBackBuffer(frame)) return 0;
+    // The back buffer is at the display's size; the image is wanted at the canvas's, so it draws
+    // over the canvas it was taken from. Nearest pixels are plenty for a backdrop.
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const int fromY = static_cast<int>(static_cast<long long>(y) * frame.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int fromX = static_cast<int>(static_cast<long long>(x) * frame.width / width);
+            std::memcpy(&rgba[(static_cast<size_t>(y) * width + x) * 4],
+                        &frame.rgba[(static_cast<size_t>(fromY) * frame.width + fromX) * 4], 4);
+        }
+    }
+    return AddImage(rgba, width, height, 0, 0, 0, true, true);
 }
 
 void FreeImage(ImageHandle handle) {

@@ -25,6 +25,9 @@ void SetCentreHandles(bool on);
 // size, read left to right and top to bottom; otherwise it is one frame. Returns 0 on failure.
 ImageHandle LoadImage(const std::string& path, int cellWidth = 0, int cellHeight = 0,
                       int cellCount = 0, bool filtered = true);
+// The picture presented so far in this frame (the back buffer), as a one-frame image of the
+// given size with its handle at the centre; free it with FreeImage. 0 when there is no picture.
+ImageHandle GrabFrameImage(int width, int height);
 void FreeImage(ImageHandle image);
 int ImageWidth(ImageHandle image);  // one cell
 int ImageHeight(ImageHandle image);

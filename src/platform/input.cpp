@@ -39,7 +39,7 @@ SDL_Joystick* joysticks[MaxJoysticks] = {};
 int joystickCount = 0;
 VirtualJoystick scriptedJoysticks[MaxJoysticks];
 
-enum class EventKind { Key, Mouse, Button, JoyAxis, JoyHat, JoyButton, Close };
+enum class EventKind { Key, Mouse, Button, JoyAxis, JoyHat, JoyButton, Close, FocusLost };
 struct ScriptEvent {
     int frame;
     EventKind kind;
@@ -48,6 +48,9 @@ struct ScriptEvent {
 };
 std::vector<ScriptEvent> script;
 size_t scriptNext = 0;
+// The last frame whose script events were applied; waits run it ahead of the frame count.
+int scriptFrame = -1;
+bool focusLost = false;
 
 // SDL scancodes to the Windows virtual-key numbers the bindings use.
 int VirtualKeyOf(SDL_Scancode code) {
@@ -178,7 +181,10 @@ void PollSdlEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 // Keys released while another window has focus would otherwise stay held.
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ReleaseEverything();
+                    focusLost = true;
+                }
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
                 break;
             default: break;
@@ -200,6 +206,10 @@ void ApplyScriptEvent(const ScriptEvent& event) {
             scriptedJoysticks[event.a - 1].buttons[event.b] = event.x != 0;
             break;
         case EventKind::Close: closeRequested = true; break;
+        case EventKind::FocusLost:
+            ReleaseEverything();
+            focusLost = true;
+            break;
     }
 }
 
@@ -264,6 +274,11 @@ std::string ParseScriptLine(const std::vector<std::string>& words,
     if (kind == "close") {
         event.kind = EventKind::Close;
         return ExtraWords(words, 2);
+    }
+    if (kind == "focus") {
+        if (words.size() < 3 || words[2] != "lost") return MissingWords("FRAME focus lost");
+        event.kind = EventKind::FocusLost;
+        return ExtraWords(words, 3);
     }
     if (kind == "key") {
         if (words.size() < 4) return MissingWords("FRAME key NAME down|up");
@@ -348,7 +363,7 @@ std::string ParseScriptLine(const std::vector<std::string>& words,
         }
         return "unknown joystick input '" + what + "' (axis, hat or button)";
     }
-    return "unknown event '" + kind + "' (key, mouse, button, joy or close)";
+    return "unknown event '" + kind + "' (key, mouse, button, joy, focus or close)";
 }
 
 }  // namespace
@@ -363,6 +378,8 @@ void ResetInputState() {
     for (VirtualJoystick& joystick : scriptedJoysticks) joystick = VirtualJoystick();
     script.clear();
     scriptNext = 0;
+    scriptFrame = -1;
+    focusLost = false;
     for (SDL_Joystick*& joystick : joysticks) {
         if (joystick) SDL_JoystickClose(joystick);
         joystick = nullptr;
@@ -411,6 +428,7 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     script = std::move(events);
     scriptNext = 0;
+    scriptFrame = -1;
     for (VirtualJoystick& joystick : scriptedJoysticks) joystick = VirtualJoystick();
     for (const ScriptEvent& event : script) {
         if (event.kind >= EventKind::JoyAxis && event.kind <= EventKind::JoyButton) {
@@ -430,9 +448,26 @@ void PollInput(int frame) {
         PollSdlEvents();
         return;
     }
-    while (scriptNext < script.size() && script[scriptNext].frame <= frame) {
+    scriptFrame = std::max(scriptFrame, frame);
+    while (scriptNext < script.size() && script[scriptNext].frame <= scriptFrame) {
         ApplyScriptEvent(script[scriptNext++]);
     }
+}
+
+bool PumpInputWhileWaiting() {
+    if (backend == Backend::Real) {
+        PollSdlEvents();
+        return true;
+    }
+    if (scriptNext >= script.size()) return false;
+    PollInput(scriptFrame + 1);
+    return true;
+}
+
+bool TakeFocusLoss() {
+    const bool lost = focusLost;
+    focusLost = false;
+    return lost;
 }
 
 bool KeyDown(int code) { return code > 0 && code < KeyCodeCount && keysDown[code]; }

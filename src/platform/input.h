@@ -11,6 +11,13 @@ constexpr int KeyCodeCount = 256;
 // Called once per frame by the frame end.
 void PollInput(int frame);
 
+// For a wait that draws nothing (until a key is let go): reads the pending window events or,
+// headless, the script's events of the frame after the last one read, without a frame passing.
+// False when nothing more can ever arrive (a headless run whose script has run out).
+bool PumpInputWhileWaiting();
+// True once after the window lost the keyboard focus ("FRAME focus lost" in a script).
+bool TakeFocusLoss();
+
 bool KeyDown(int code);
 int KeyHit(int code);  // presses since the last call for this key
 int GetTypedChar();    // next typed character, 0 when none
