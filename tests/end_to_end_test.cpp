@@ -313,6 +313,10 @@ TEST_F(EndToEndTest, BadCommandLinesAndScriptsAreRejected) {
         {scripted, "5 joy 1 axis X 0.5 0.2\n", 2, {"script.txt:1", "extra word '0.2'"}},
         {scripted, "5 joy 1 hat 0.5 0.25\n", 2, {"script.txt:1", "extra word '0.25'"}},
         {scripted, "5 joy 1 button 3 down up\n", 2, {"script.txt:1", "extra word 'up'"}},
+        {scripted,
+         "5 joy 1 unplug\n6 joy 1 unplug\n",
+         2,
+         {"script.txt:2", "joystick slot 1 at frame 6 holds no pad"}},
     };
     auto expand = [&](std::string text) {
         for (size_t at; (at = text.find("ROOT")) != std::string::npos;) text.replace(at, 4, root);
@@ -388,6 +392,20 @@ TEST_F(EndToEndTest, ShotsOfFramesNeverShownAreNamed) {
             EXPECT_NE(run.output.find(shot), std::string::npos) << run.output;
         }
     }
+}
+
+// The frame end hands every pad plugged in or pulled out to the controls, which log it.
+TEST_F(EndToEndTest, APadPluggedInOnTheTitleIsLogged) {
+    RunResult run =
+        RunHeadless("450 joy 2 plug Test Pad\n460 joy 2 unplug\n", "--no-video --frames 470");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> joystickLines;
+    for (const std::string& line : Lines("Files/Debug.txt")) {
+        if (line.rfind("Joystick", 0) == 0) joystickLines.push_back(line);
+    }
+    EXPECT_EQ(joystickLines,
+              (std::vector<std::string>{"Joystick 2 connected : Test Pad (frame 450)",
+                                        "Joystick 2 removed : Test Pad (frame 460)"}));
 }
 
 TEST_F(EndToEndTest, NoDesktopWithoutHeadlessSaysSo) {

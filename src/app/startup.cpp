@@ -47,6 +47,7 @@ void InstallGameHooks() {
     ResetEngineHooks();
     Hooks.loadAssets = LoadAllAssets;
     Hooks.updateMusic = UpdateMusic;
+    Hooks.updateJoysticks = UpdateJoystickSlots;
     Hooks.awardPoints = AwardPoints;
     Hooks.cameraPosition = CameraPosition;
     Hooks.liveObjectCount = LiveObjectCount;

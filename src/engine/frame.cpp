@@ -280,5 +280,6 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     }
     // The input seen by the next frame.
     platform::PollInput(FrameNumber);
+    if (Hooks.updateJoysticks) Hooks.updateJoysticks();
     return pauseResult;
 }

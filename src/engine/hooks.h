@@ -11,6 +11,8 @@ struct EngineHooks {
     void (*loadAssets)();
     // The music's step at every frame end.
     void (*updateMusic)();
+    // Joysticks plugged in or pulled out, taken right after the frame end has read the input.
+    void (*updateJoysticks)();
     // A score popup's points as the game counts them (a hat may double them); the game adds them
     // to its score and counters and returns what the popup shows.
     int (*awardPoints)(int points);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/debug_log.h"
+#include "engine/frame.h"
 #include "engine/settings.h"
 #include "platform/input.h"
 
@@ -176,17 +178,55 @@ bool HatHolds(int kind, float hat) {
 }
 }  // namespace
 
+namespace {
+// Reads the pad in `slot` as it is now: its sticks' positions are their rest from here on, and a
+// hat that is not centred now is taken for no hat.
+void CalibrateSlot(int slot) {
+    const int port = slot - 1;
+    JoystickSlot& pad = Joysticks[slot];
+    if (!pad.used) pad.present = true;
+    pad.used = pad.connected = true;
+    pad.buttons = platform::JoystickButtons(port);
+    pad.name = platform::JoystickName(port);
+    for (int axis = 0; axis < 6; ++axis) pad.rest[axis] = platform::JoystickAxis(port, axis);
+    pad.hasHat = platform::JoystickHat(port) == -1;
+    JoystickCount = std::max(JoystickCount, slot);
+}
+
+void TellJoystick(int slot, const char* what) {
+    PostMessage("Joystick " + std::string(what) + ": " + Joysticks[slot].name, 1);
+    LogLine("Joystick " + std::to_string(slot) + " " + what + " : " + Joysticks[slot].name +
+            " (frame " + std::to_string(FrameNumber) + ")");
+}
+}  // namespace
+
 void CalibrateJoysticks() {
     for (JoystickSlot& slot : Joysticks) slot = JoystickSlot();
-    JoystickCount = std::min(platform::JoystickCount(), 4);
-    for (int slot = 1; slot <= JoystickCount; ++slot) {
-        const int port = slot - 1;
-        JoystickSlot& pad = Joysticks[slot];
-        pad.present = pad.connected = true;
-        pad.buttons = platform::JoystickButtons(port);
-        pad.name = platform::JoystickName(port);
-        for (int axis = 0; axis < 6; ++axis) pad.rest[axis] = platform::JoystickAxis(port, axis);
-        pad.hasHat = platform::JoystickHat(port) == -1;
+    JoystickCount = 0;
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (platform::JoystickConnected(slot - 1)) CalibrateSlot(slot);
+    }
+    // Whatever came and went before now is in the readings above already: no news.
+    int port = 0;
+    bool plugged = false;
+    while (platform::NextJoystickChange(port, plugged)) continue;
+}
+
+void UpdateJoystickSlots() {
+    int port = 0;
+    bool plugged = false;
+    while (platform::NextJoystickChange(port, plugged)) {
+        const int slot = port + 1;
+        if (slot < 1 || slot > 4) continue;
+        if (plugged) {
+            // Gone again already: its readings would be an empty port's.
+            if (!platform::JoystickConnected(port)) continue;
+            CalibrateSlot(slot);
+            TellJoystick(slot, "connected");
+        } else if (Joysticks[slot].connected) {
+            Joysticks[slot].connected = false;
+            TellJoystick(slot, "removed");
+        }
     }
 }
 

@@ -22,20 +22,29 @@ std::string KeyName(int code);
 // The first code 1..254 whose KeyName is name (so the main digits win over the keypad's), or 0.
 int KeyCodeOfName(const std::string& name);
 
-// Joysticks by slot (1..4; entry 0 unused). A pad counts only while it is plugged in
-// (`connected`) and the player has left it switched on (`present`, flipped in the options bar).
+// Joysticks by slot (1..4 = platform port 0..3; entry 0 unused). A pad counts only while it is
+// plugged in (`connected`) and the player has left it switched on (`present`, flipped in the
+// options bar). A slot keeps its name, switch and bindings while its pad is out.
 struct JoystickSlot {
     bool present = false;
     bool connected = false;
+    bool used = false;  // has held a pad since start-up: its switch is the player's from then on
     bool hasHat = false;
     int buttons = 0;
     std::string name;
-    float rest[6] = {0, 0, 0, 0, 0, 0};  // X, Y, Z, R, U, V at start-up
+    float rest[6] = {0, 0, 0, 0, 0, 0};  // X, Y, Z, R, U, V when the pad came in
 };
 extern JoystickSlot Joysticks[5];
+// The highest slot that has held a pad since start-up, 0 for none.
 extern int JoystickCount;
 
+// Start-up: every slot empty, then the pads plugged in now calibrated and switched on.
 void CalibrateJoysticks();
+// Once a frame, after the input is read: a pad plugged in is calibrated like those at start-up
+// (switched on the first time its slot is used, otherwise the slot keeps its switch), a pad
+// pulled out leaves its slot; each is told in a message and the log. A pad plugged in and pulled
+// out again between two calls goes unseen.
+void UpdateJoystickSlots();
 bool InputHeld(int code);
 // Held when a binding of the control is held, or the autoplayer holds it.
 bool ControlDown(int control);

@@ -22,11 +22,27 @@ namespace {
 constexpr int MaxJoysticks = 4;
 constexpr int MaxJoystickButtons = 32;
 
-struct VirtualJoystick {
-    bool present = false;
+// A pad of the input script: a fresh one is centred with nothing held.
+struct ScriptedPad {
+    bool connected = false;
+    std::string name;
     float axes[6] = {0, 0, 0, 0, 0, 0};
     float hat = -1;
     bool buttons[MaxJoystickButtons] = {};
+};
+
+// A real pad's port. Ports stay put while pads come and go; `guid` is the model of the pad that
+// used the port last, so that pad finds its port again when it comes back.
+struct Port {
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID instance = -1;
+    bool remembered = false;
+    SDL_JoystickGUID guid{};
+};
+
+struct JoystickChange {
+    int port;
+    bool plugged;
 };
 
 bool keysDown[KeyCodeCount];
@@ -35,22 +51,39 @@ bool buttonsDown[4];
 int buttonHits[4];
 float mouseX = 0, mouseY = 0;
 std::deque<int> typedChars;
-SDL_Joystick* joysticks[MaxJoysticks] = {};
-int joystickCount = 0;
-VirtualJoystick scriptedJoysticks[MaxJoysticks];
+Port ports[MaxJoysticks];
+ScriptedPad scriptedPads[MaxJoysticks];
+std::deque<JoystickChange> joystickChanges;
 
-enum class EventKind { Key, Mouse, Button, JoyAxis, JoyHat, JoyButton, Close, FocusLost };
+enum class EventKind {
+    Key,
+    Mouse,
+    Button,
+    JoyAxis,
+    JoyHat,
+    JoyButton,
+    JoyPlug,
+    JoyUnplug,
+    Close,
+    FocusLost
+};
 struct ScriptEvent {
     int frame;
     EventKind kind;
     int a, b;  // key code / button / slot; state or axis or button number
     float x, y;
+    std::string name;  // a plugged pad's
+    int line;
 };
 std::vector<ScriptEvent> script;
 size_t scriptNext = 0;
 // The last frame whose script events were applied; waits run it ahead of the frame count.
 int scriptFrame = -1;
 bool focusLost = false;
+
+bool IsJoystickEvent(EventKind kind) {
+    return kind >= EventKind::JoyAxis && kind <= EventKind::JoyUnplug;
+}
 
 // SDL scancodes to the Windows virtual-key numbers the bindings use.
 int VirtualKeyOf(SDL_Scancode code) {
@@ -145,13 +178,68 @@ void ReleaseEverything() {
     std::fill(std::begin(buttonsDown), std::end(buttonsDown), false);
 }
 
-void OpenJoysticks() {
-    joystickCount = 0;
-    int available = SDL_NumJoysticks();
-    for (int i = 0; i < available && joystickCount < MaxJoysticks; ++i) {
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
-        if (joystick) joysticks[joystickCount++] = joystick;
+bool PortConnected(int port) {
+    if (port < 0 || port >= MaxJoysticks) return false;
+    if (backend == Backend::Real) return ports[port].joystick != nullptr;
+    return scriptedPads[port].connected;
+}
+
+int PortOfInstance(SDL_JoystickID instance) {
+    for (int port = 0; port < MaxJoysticks; ++port) {
+        if (ports[port].joystick && ports[port].instance == instance) return port;
     }
+    return -1;
+}
+
+bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
+    return std::memcmp(a.data, b.data, sizeof a.data) == 0;
+}
+
+// The port a pad plugged in now takes, or -1 when all are in use. A pad that comes back takes its
+// old port if it is free; a pad new here keeps off the ports remembered for pads that are away
+// while other ports are free.
+int PortForPad(const SDL_JoystickGUID& guid) {
+    int unclaimed = -1, anyFree = -1;
+    for (int port = 0; port < MaxJoysticks; ++port) {
+        const Port& candidate = ports[port];
+        if (candidate.joystick) continue;
+        if (candidate.remembered && SameGuid(candidate.guid, guid)) return port;
+        if (!candidate.remembered && unclaimed < 0) unclaimed = port;
+        if (anyFree < 0) anyFree = port;
+    }
+    return unclaimed >= 0 ? unclaimed : anyFree;
+}
+
+// Opens every pad not open yet, while ports are free. SDL announces the pads found at start with
+// added events as well, and device indices shift as pads come and go: an open pad is known by its
+// instance id, never by its index.
+void OpenNewJoysticks(bool report) {
+    const int devices = SDL_NumJoysticks();
+    for (int index = 0; index < devices; ++index) {
+        const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+        if (instance < 0 || PortOfInstance(instance) >= 0) continue;
+        const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
+        const int port = PortForPad(guid);
+        if (port < 0) return;
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        if (!joystick) continue;
+        ports[port].joystick = joystick;
+        ports[port].instance = SDL_JoystickInstanceID(joystick);
+        ports[port].remembered = true;
+        ports[port].guid = guid;
+        if (report) joystickChanges.push_back({port, true});
+    }
+}
+
+void CloseJoystick(SDL_JoystickID instance) {
+    const int port = PortOfInstance(instance);
+    if (port < 0) return;
+    SDL_JoystickClose(ports[port].joystick);
+    ports[port].joystick = nullptr;
+    ports[port].instance = -1;
+    joystickChanges.push_back({port, false});
+    // A fifth pad that found every port taken gets this one.
+    OpenNewJoysticks(true);
 }
 
 void PollSdlEvents() {
@@ -179,6 +267,8 @@ void PollSdlEvents() {
                 mouseY = static_cast<float>(event.button.y);
                 PressButton(MouseButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
                 break;
+            case SDL_JOYDEVICEADDED: OpenNewJoysticks(true); break;
+            case SDL_JOYDEVICEREMOVED: CloseJoystick(event.jdevice.which); break;
             case SDL_WINDOWEVENT:
                 // Keys released while another window has focus would otherwise stay held.
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -200,11 +290,20 @@ void ApplyScriptEvent(const ScriptEvent& event) {
             mouseY = event.y;
             break;
         case EventKind::Button: PressButton(event.a, event.b != 0); break;
-        case EventKind::JoyAxis: scriptedJoysticks[event.a - 1].axes[event.b] = event.x; break;
-        case EventKind::JoyHat: scriptedJoysticks[event.a - 1].hat = event.x; break;
-        case EventKind::JoyButton:
-            scriptedJoysticks[event.a - 1].buttons[event.b] = event.x != 0;
+        case EventKind::JoyAxis: scriptedPads[event.a - 1].axes[event.b] = event.x; break;
+        case EventKind::JoyHat: scriptedPads[event.a - 1].hat = event.x; break;
+        case EventKind::JoyButton: scriptedPads[event.a - 1].buttons[event.b] = event.x != 0; break;
+        case EventKind::JoyPlug:
+        case EventKind::JoyUnplug: {
+            // Either way the pad is fresh: one plugged in again comes back centred.
+            const bool plugged = event.kind == EventKind::JoyPlug;
+            ScriptedPad& pad = scriptedPads[event.a - 1];
+            pad = ScriptedPad();
+            pad.connected = plugged;
+            if (plugged) pad.name = event.name;
+            joystickChanges.push_back({event.a - 1, plugged});
             break;
+        }
         case EventKind::Close: closeRequested = true; break;
         case EventKind::FocusLost:
             ReleaseEverything();
@@ -261,8 +360,24 @@ std::string MissingWords(const char* form) {
 
 std::string NotState(const std::string& word) { return "expected down or up, not '" + word + "'"; }
 
-// Parses one script line into `event`; returns an empty string or what is wrong.
-std::string ParseScriptLine(const std::vector<std::string>& words,
+// The text of `line` after its first `count` words, without the blanks around it; the spaces
+// inside are kept as written.
+std::string TextAfterWords(const std::string& line, int count) {
+    static const char* const Blanks = " \t\n\v\f\r";
+    size_t at = 0;
+    for (int word = 0; word < count && at != std::string::npos; ++word) {
+        at = line.find_first_not_of(Blanks, at);
+        if (at != std::string::npos) at = line.find_first_of(Blanks, at);
+    }
+    if (at == std::string::npos) return std::string();
+    const size_t first = line.find_first_not_of(Blanks, at);
+    if (first == std::string::npos) return std::string();
+    return line.substr(first, line.find_last_not_of(Blanks) + 1 - first);
+}
+
+// Parses one script line (`line`, split into `words`) into `event`; returns an empty string or
+// what is wrong.
+std::string ParseScriptLine(const std::string& line, const std::vector<std::string>& words,
                             int (*keyCodeOfName)(const std::string&), ScriptEvent& event) {
     if (!ParseInt(words[0], event.frame) || event.frame < 0) {
         return "the frame must be a whole number, 0 or more, not '" + words[0] + "'";
@@ -320,7 +435,9 @@ std::string ParseScriptLine(const std::vector<std::string>& words,
         return ExtraWords(words, 4);
     }
     if (kind == "joy") {
-        if (words.size() < 4) return MissingWords("FRAME joy SLOT axis|hat|button ...");
+        if (words.size() < 4) {
+            return MissingWords("FRAME joy SLOT axis|hat|button|plug|unplug ...");
+        }
         if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > MaxJoysticks) {
             return "the joystick slot must be 1 to 4, not '" + words[2] + "'";
         }
@@ -361,7 +478,17 @@ std::string ParseScriptLine(const std::vector<std::string>& words,
             event.x = static_cast<float>(state);
             return ExtraWords(words, 6);
         }
-        return "unknown joystick input '" + what + "' (axis, hat or button)";
+        if (what == "plug") {
+            event.kind = EventKind::JoyPlug;
+            event.name = TextAfterWords(line, 4);
+            if (event.name.empty()) return MissingWords("FRAME joy SLOT plug NAME");
+            return "";
+        }
+        if (what == "unplug") {
+            event.kind = EventKind::JoyUnplug;
+            return ExtraWords(words, 4);
+        }
+        return "unknown joystick input '" + what + "' (axis, hat, button, plug or unplug)";
     }
     return "unknown event '" + kind + "' (key, mouse, button, joy, focus or close)";
 }
@@ -375,17 +502,18 @@ void ResetInputState() {
     std::fill(std::begin(buttonHits), std::end(buttonHits), 0);
     typedChars.clear();
     mouseX = mouseY = 0;
-    for (VirtualJoystick& joystick : scriptedJoysticks) joystick = VirtualJoystick();
+    for (ScriptedPad& pad : scriptedPads) pad = ScriptedPad();
     script.clear();
     scriptNext = 0;
     scriptFrame = -1;
     focusLost = false;
-    for (SDL_Joystick*& joystick : joysticks) {
-        if (joystick) SDL_JoystickClose(joystick);
-        joystick = nullptr;
+    for (Port& port : ports) {
+        if (port.joystick) SDL_JoystickClose(port.joystick);
+        port = Port();
     }
-    joystickCount = 0;
-    if (backend == Backend::Real) OpenJoysticks();
+    // The pads found at start are no news: the controls calibrate them as they start.
+    if (backend == Backend::Real) OpenNewJoysticks(false);
+    joystickChanges.clear();
 }
 }  // namespace internal
 
@@ -413,7 +541,8 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
         for (std::string word; words >> word;) parts.push_back(word);
         if (parts.empty()) continue;
         ScriptEvent event{};
-        std::string problem = ParseScriptLine(parts, keyCodeOfName, event);
+        event.line = number;
+        std::string problem = ParseScriptLine(line, parts, keyCodeOfName, event);
         if (!problem.empty()) {
             error = path + ":" + std::to_string(number) + ": " + problem;
             return false;
@@ -426,19 +555,44 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    // Walked in the order they happen, the events tell which slots hold a pad from the start (those
+    // whose first event is not a plug) and whether every plug finds its slot empty and every other
+    // event finds a pad.
+    enum class Slot { Unseen, Empty, Taken };
+    Slot slots[MaxJoysticks] = {};
+    bool fromStart[MaxJoysticks] = {};
+    for (const ScriptEvent& event : events) {
+        if (!IsJoystickEvent(event.kind)) continue;
+        Slot& slot = slots[event.a - 1];
+        if (slot == Slot::Unseen) {
+            fromStart[event.a - 1] = event.kind != EventKind::JoyPlug;
+            slot = fromStart[event.a - 1] ? Slot::Taken : Slot::Empty;
+        }
+        const std::string where =
+            "joystick slot " + std::to_string(event.a) + " at frame " + std::to_string(event.frame);
+        std::string problem;
+        if (event.kind == EventKind::JoyPlug) {
+            if (slot == Slot::Taken) problem = where + " already holds a pad: unplug it first";
+            slot = Slot::Taken;
+        } else if (slot == Slot::Empty) {
+            problem = where + " holds no pad" +
+                      (event.kind == EventKind::JoyUnplug ? " to unplug" : ": plug one in first");
+        } else if (event.kind == EventKind::JoyUnplug) {
+            slot = Slot::Empty;
+        }
+        if (!problem.empty()) {
+            error = path + ":" + std::to_string(event.line) + ": " + problem;
+            return false;
+        }
+    }
     script = std::move(events);
     scriptNext = 0;
     scriptFrame = -1;
-    for (VirtualJoystick& joystick : scriptedJoysticks) joystick = VirtualJoystick();
-    for (const ScriptEvent& event : script) {
-        if (event.kind >= EventKind::JoyAxis && event.kind <= EventKind::JoyButton) {
-            scriptedJoysticks[event.a - 1].present = true;
-        }
-    }
-    // Slots up to the highest one mentioned exist, as plugged-in pads would.
-    joystickCount = 0;
-    for (int slot = 0; slot < MaxJoysticks; ++slot) {
-        if (scriptedJoysticks[slot].present) joystickCount = slot + 1;
+    joystickChanges.clear();
+    for (int port = 0; port < MaxJoysticks; ++port) {
+        scriptedPads[port] = ScriptedPad();
+        scriptedPads[port].connected = fromStart[port];
+        if (fromStart[port]) scriptedPads[port].name = "Scripted Pad " + std::to_string(port + 1);
     }
     return true;
 }
@@ -487,7 +641,12 @@ int GetTypedChar() {
 }
 
 void FlushInput() {
-    if (backend == Backend::Real) SDL_PumpEvents(), SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (backend == Backend::Real) {
+        // Pads plugged in or pulled out meanwhile are still to be taken by the next poll.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_JOYDEVICEADDED - 1);
+        SDL_FlushEvents(SDL_JOYDEVICEREMOVED + 1, SDL_LASTEVENT);
+    }
     ReleaseEverything();
     std::fill(std::begin(keyHits), std::end(keyHits), 0);
     std::fill(std::begin(buttonHits), std::end(buttonHits), 0);
@@ -520,41 +679,57 @@ void ShowPointer(bool show) {
     if (backend == Backend::Real) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-int JoystickCount() { return joystickCount; }
+int JoystickCount() {
+    for (int port = MaxJoysticks - 1; port >= 0; --port) {
+        if (PortConnected(port)) return port + 1;
+    }
+    return 0;
+}
+
+bool JoystickConnected(int port) { return PortConnected(port); }
+
+bool NextJoystickChange(int& port, bool& plugged) {
+    if (joystickChanges.empty()) return false;
+    port = joystickChanges.front().port;
+    plugged = joystickChanges.front().plugged;
+    joystickChanges.pop_front();
+    return true;
+}
 
 std::string JoystickName(int port) {
-    if (port < 0 || port >= joystickCount) return std::string();
-    if (backend != Backend::Real) return "Scripted Pad " + std::to_string(port + 1);
-    const char* name = SDL_JoystickName(joysticks[port]);
+    if (!PortConnected(port)) return std::string();
+    if (backend != Backend::Real) return scriptedPads[port].name;
+    const char* name = SDL_JoystickName(ports[port].joystick);
     return name ? name : "Joystick";
 }
 
 int JoystickButtons(int port) {
-    if (port < 0 || port >= joystickCount) return 0;
+    if (!PortConnected(port)) return 0;
     if (backend != Backend::Real) return 16;
-    return SDL_JoystickNumButtons(joysticks[port]);
+    return SDL_JoystickNumButtons(ports[port].joystick);
 }
 
 bool JoystickButtonDown(int port, int button) {
-    if (port < 0 || port >= joystickCount || button < 0 || button >= MaxJoystickButtons)
-        return false;
-    if (backend != Backend::Real) return scriptedJoysticks[port].buttons[button];
-    return SDL_JoystickGetButton(joysticks[port], button) != 0;
+    if (!PortConnected(port) || button < 0 || button >= MaxJoystickButtons) return false;
+    if (backend != Backend::Real) return scriptedPads[port].buttons[button];
+    return SDL_JoystickGetButton(ports[port].joystick, button) != 0;
 }
 
 float JoystickAxis(int port, int axis) {
-    if (port < 0 || port >= joystickCount || axis < 0 || axis > 5) return 0;
-    if (backend != Backend::Real) return scriptedJoysticks[port].axes[axis];
-    if (axis >= SDL_JoystickNumAxes(joysticks[port])) return 0;
-    float value = SDL_JoystickGetAxis(joysticks[port], axis) / 32767.0f;
+    if (!PortConnected(port) || axis < 0 || axis > 5) return 0;
+    if (backend != Backend::Real) return scriptedPads[port].axes[axis];
+    SDL_Joystick* joystick = ports[port].joystick;
+    if (axis >= SDL_JoystickNumAxes(joystick)) return 0;
+    float value = SDL_JoystickGetAxis(joystick, axis) / 32767.0f;
     return std::clamp(value, -1.0f, 1.0f);
 }
 
 float JoystickHat(int port) {
-    if (port < 0 || port >= joystickCount) return -1;
-    if (backend != Backend::Real) return scriptedJoysticks[port].hat;
-    if (SDL_JoystickNumHats(joysticks[port]) < 1) return -1;
-    switch (SDL_JoystickGetHat(joysticks[port], 0)) {
+    if (!PortConnected(port)) return -1;
+    if (backend != Backend::Real) return scriptedPads[port].hat;
+    SDL_Joystick* joystick = ports[port].joystick;
+    if (SDL_JoystickNumHats(joystick) < 1) return -1;
+    switch (SDL_JoystickGetHat(joystick, 0)) {
         case SDL_HAT_UP: return 0.0f;
         case SDL_HAT_RIGHTUP: return 0.125f;
         case SDL_HAT_RIGHT: return 0.25f;

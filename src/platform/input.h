@@ -30,7 +30,15 @@ int MouseHit(int button);      // presses since the last call for this button
 void MoveMouse(int x, int y);  // virtual coordinates
 void ShowPointer(bool show);
 
-int JoystickCount();
+// Joysticks by port 0..3. A pad keeps its port while it is plugged in; a new one takes a free port
+// (one it had before, if it comes back), at most four at once. Every reading of an empty port is
+// 0, -1 or false and its name empty.
+int JoystickCount();  // one more than the highest port with a pad plugged in now, 0 for none
+bool JoystickConnected(int port);
+// The next pad plugged in (`plugged` true) or pulled out since the last call, oldest first; false
+// when there is none. The pads found at start, and a script's pads present from its start, come
+// without one.
+bool NextJoystickChange(int& port, bool& plugged);
 std::string JoystickName(int port);
 int JoystickButtons(int port);
 bool JoystickButtonDown(int port, int button);
@@ -39,8 +47,22 @@ float JoystickAxis(int port, int axis);
 // A fraction of a turn clockwise from up, or -1 when centred.
 float JoystickHat(int port);
 
-// Loads a headless input script; on error fills `error` ("FILE:LINE: what" for a line that does
-// not parse, "FILE: what" for a folder or a file that cannot be read) and returns false.
+// Loads a headless input script, one event a line ("#" starts a comment); an event at FRAME holds
+// from that frame on:
+//   FRAME key NAME down|up             NAME as the game shows keys ("Page Up", "X")
+//   FRAME mouse X Y                    virtual coordinates
+//   FRAME button 1|2 down|up
+//   FRAME joy SLOT axis X|Y|Z|R|U|V VALUE    SLOT 1..4 (port SLOT - 1), VALUE -1..1
+//   FRAME joy SLOT hat VALUE           a fraction of a turn clockwise from up, or -1 centred
+//   FRAME joy SLOT button B down|up    B 0..31
+//   FRAME joy SLOT plug NAME           a pad called NAME (the rest of the line) is plugged in
+//   FRAME joy SLOT unplug              the pad is pulled out
+//   FRAME close                        the window's close request
+// A slot whose first event is a plug is empty until then; the other slots the script names hold
+// a pad ("Scripted Pad N") from the start. A plug into a slot that holds a pad, and any other
+// event for an empty slot, is an error on its line. A pad comes in centred with nothing held.
+// On error fills `error` ("FILE:LINE: what" for a line that does not parse or does not fit the
+// slot, "FILE: what" for a folder or a file that cannot be read) and returns false.
 // `keyCodeOfName` turns a key name as the game shows it into its code (0 = unknown).
 bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
                      std::string& error);
