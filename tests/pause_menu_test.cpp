@@ -256,3 +256,99 @@ TEST(PauseScriptTest, FocusLinesParse) {
 }
 
 }  // namespace
+
+// The built game, headless, an autoplayed game of the first level interrupted by the player.
+class PauseEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = MakeTempFolder("pause_e2e");
+        ASSERT_FALSE(root.empty());
+        std::filesystem::create_directories(root + "/Files");
+        std::filesystem::create_directory_symlink(RunTreeCommonFolder(), root + "/Files/Common");
+        std::filesystem::copy(RunTreeFolder() + "/Files/284", root + "/Files/284",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(root + "/Files/284/nuscores.dat");
+    }
+    void TearDown() override { RemoveTree(root); }
+
+    // Runs the script; returns Debug.txt.
+    std::string Run(const std::string& script, const std::string& more) {
+        std::ofstream(root + "/script.txt") << script;
+        const RunResult run = RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
+                                         " --headless --autoplay --level 0 1 --script " + root +
+                                         "/script.txt " + more + " 2>&1");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(root + "/Files/Debug.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    platform::Pixmap Shot(const std::string& name) {
+        platform::Pixmap picture;
+        EXPECT_TRUE(platform::LoadPng(root + "/" + name, picture)) << name;
+        return picture;
+    }
+    // Pixels of the canvas box (1280 x 960 shown at 800 x 600) that are the menu's yellow.
+    static int YellowIn(const platform::Pixmap& picture, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0 * 5 / 8; y < y1 * 5 / 8; ++y) {
+            for (int x = x0 * 5 / 8; x < x1 * 5 / 8; ++x) {
+                const Rgb p = PixelAt(picture, x, y);
+                count += p.r > 200 && p.g > 200 && p.b < 90;
+            }
+        }
+        return count;
+    }
+    // The mean brightness of an empty stretch of the menu box (below its items).
+    static int BoxFloorBrightness(const platform::Pixmap& picture) {
+        long sum = 0, count = 0;
+        for (int y = 545 * 5 / 8; y < 595 * 5 / 8; ++y) {
+            for (int x = 135 * 5 / 8; x < 335 * 5 / 8; ++x, ++count) {
+                const Rgb p = PixelAt(picture, x, y);
+                sum += p.r + p.g + p.b;
+            }
+        }
+        return static_cast<int>(sum / count);
+    }
+
+    std::string root;
+};
+
+TEST_F(PauseEndToEndTest, QuittingFromTheMenuEndsTheGameAsQuit) {
+    // The level opens at frame 444; Escape at 700, then Down to "Quit" and Space.
+    const std::string log =
+        Run("700 key Escape down\n701 key Escape up\n720 key Down down\n722 key Down up\n"
+            "740 key Space down\n742 key Space up\n",
+            "--frames 800 --shot 699:" + root + "/game.png --shot 710:" + root +
+                "/continue.png --shot 730:" + root + "/quit.png");
+    const size_t quit = log.find("Autoplay : game quit at frame ");
+    ASSERT_NE(quit, std::string::npos) << log;
+    const int frame = std::atoi(log.c_str() + quit + 30);
+    EXPECT_GE(frame, 741);
+    EXPECT_LE(frame, 745);
+    // "Continue" is lit first (canvas y 420..470), then "Quit" (480..530).
+    const platform::Pixmap game = Shot("game.png"), continuing = Shot("continue.png"),
+                           quitting = Shot("quit.png");
+    EXPECT_GT(YellowIn(continuing, 128, 415, 341, 475), 40);
+    EXPECT_LT(YellowIn(continuing, 128, 478, 341, 535), 5);
+    EXPECT_GT(YellowIn(quitting, 128, 478, 341, 535), 20);
+    EXPECT_LT(YellowIn(quitting, 128, 415, 341, 475), 5);
+    EXPECT_GT(BoxFloorBrightness(game), 2 * BoxFloorBrightness(continuing));
+}
+
+TEST_F(PauseEndToEndTest, LosingTheFocusPausesAndEscapeContinues) {
+    const std::string log =
+        Run("700 focus lost\n730 key Escape down\n732 key Escape up\n",
+            "--frames 800 --shot 710:" + root + "/paused.png --shot 760:" + root + "/back.png");
+    EXPECT_EQ(log.find("Autoplay : game quit"), std::string::npos) << log;
+    const platform::Pixmap paused = Shot("paused.png"), back = Shot("back.png");
+    EXPECT_GT(YellowIn(paused, 128, 415, 341, 475), 40);
+    EXPECT_GT(BoxFloorBrightness(back), 2 * BoxFloorBrightness(paused));
+}
+
+TEST_F(PauseEndToEndTest, ClosingTheWindowWhileEscapeIsHeldEndsTheProgram) {
+    // Escape is never let go: the close request arrives during the wait and shuts down as usual.
+    const std::string log = Run("700 key Escape down\n705 close\n", "--no-video --frames 5000");
+    EXPECT_NE(log.find("Play again, soon!!"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(root + "/Files/Setup.ini"));
+}

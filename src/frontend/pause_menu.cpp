@@ -172,6 +172,9 @@ int PauseMenuChoice() {
 
 int PauseMenu() {
     ResetPauseMenu();
+    // Whatever the autoplayer held belongs to the game; the menu is the player's. It takes up
+    // the controls again in the game's next frame.
+    AutoplayControls = 0;
     WaitForKeyRelease(KeyEscape);
     // What the game drew of this frame so far: the scene the player left.
     PausePicture = platform::GrabFrameImage(VirtualWidth, VirtualHeight);
