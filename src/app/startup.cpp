@@ -14,6 +14,7 @@
 #include "engine/hooks.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
+#include "frontend/options_bar.h"
 #include "frontend/title_screen.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
@@ -53,6 +54,7 @@ void InstallGameHooks() {
     Hooks.playSound = PlaySfx;
     Hooks.readControlsLine = ReadControlsLine;
     Hooks.writeControlsLines = WriteControlsLines;
+    Hooks.runOptionsBar = DrawOptionsBar;
     Hooks.shutdown = Shutdown;
 }
 
@@ -96,6 +98,7 @@ void StartUp() {
     ResetDrawingLayer();
     ResetDisplay();
     ResetFrameCycle();
+    ResetOptionsBar();
     ResetPalette();
     ResetGameState();
     ResetObjectSlots();

@@ -9,6 +9,7 @@
 #include "engine/identity.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
+#include "frontend/options_bar.h"
 #include "gameplay/autoplayer.h"
 #include "gameplay/game_state.h"
 #include "input/controls.h"
@@ -62,10 +63,8 @@ const std::string& CurrentPrompt() {
     return PromptText;
 }
 
-// A start must wait while the options bar covers the screen; this is where its slide position
-// will be tested. The bar is not built yet, so it is always closed: Tab still flips
-// OptionsBarOpen in the frame end, but nothing is drawn, so it must not hold up a start.
-bool OptionsBarClosed() { return true; }
+// A start must wait while the options bar covers the screen (or most of it).
+bool OptionsBarClosed() { return BarOffset < -250; }
 
 // The autoplayer presses start once the title takes one and the panel has slid in, and holds
 // nothing else on the title; a game ending brings it back here to start the next.
