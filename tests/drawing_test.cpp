@@ -286,3 +286,39 @@ TEST_F(DrawingTest, BlendKindsMixAsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, GlowIconDrawsTheIconAndAGrownGlowAndKeepsTheDrawState) {
+    const std::string folder = MakeTempFolder("glow_icon");
+    const platform::ImageHandle sheet = MakeDotSheet(folder);
+    DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = 10;
+    SetDrawScale(2);
+    SetDrawColour(255, 255, 255, 0.9f);
+    SetBlendKind(1);
+    DrawGlowIcon(sheet, 100, 100, 4, 0, 1.5f, 0.8f);
+    EXPECT_EQ(DrawCounts[LayerSprites], 1);
+    EXPECT_EQ(DrawCounts[LayerGlow], 1);
+    EXPECT_FLOAT_EQ(CurrentScale[0], 2);
+    EXPECT_FLOAT_EQ(CurrentScale[1], 2);
+    EXPECT_FLOAT_EQ(platform::GetAlpha(), 0.9f);
+    EXPECT_EQ(BlendKind, 1);
+    // Both from the corner: the icon's dot (16 x 16 at scale 2) sits around (164, 164), the
+    // glow's at scale 3 around (196, 196).
+    const platform::Pixmap frame = ReadFrame();
+    EXPECT_TRUE(Lit(frame, 164, 164));
+    EXPECT_TRUE(Lit(frame, 196, 196));
+
+    // The skipped frames of slow-system mode draw nothing.
+    Settings[SettingSlowSystem] = 1;
+    OddFrame = 1;
+    DrawCounts[LayerSprites] = DrawCounts[LayerGlow] = 0;
+    DrawGlowIcon(sheet, 100, 100, 4, 0, 1.5f, 0.8f);
+    EXPECT_EQ(DrawCounts[LayerSprites] + DrawCounts[LayerGlow], 0);
+    OddFrame = 0;
+    DrawGlowIcon(sheet, 100, 100, 4, 0, 1.5f, 0.8f);
+    EXPECT_EQ(DrawCounts[LayerSprites] + DrawCounts[LayerGlow], 2);
+    RemoveTree(folder);
+}
+
+}  // namespace

@@ -271,6 +271,40 @@ TEST_F(MusicPlayerTest, NotesPlayAtChordTimesNoteAndFadeAtTheirDecay) {
     EXPECT_GE(fullVolume, 2);
 }
 
+TEST_F(MusicPlayerTest, APlayingSongFollowsTheVolumeSettingsAtOnce) {
+    // Drums that ring for seconds, struck once a bar, under a bass note; every voice sounds.
+    char name[64];
+    for (int kit = 1; kit <= 4; ++kit) {
+        for (int n = 1; n <= 8; ++n) {
+            std::snprintf(name, sizeof name, "music/d%d-%d.wav", kit, n);
+            ASSERT_TRUE(WriteWave(name, 3000));
+        }
+    }
+    WriteScript("Ring", "[DRUMS]\n\"1...............\"\n[CHORDS]\n\"qqqq\"\n[BASS]\n\"q\"\n");
+    for (const int setting : {SettingMusic, SettingMaster}) {
+        Settings[SettingMusic] = 80;
+        Settings[SettingMaster] = 50;
+        StartSong("Ring", 3, 100);
+        for (int k = 0; k < MuteEntries; ++k) MuteNow[k] = 0;
+        RunFrames(17);  // the first step strikes drums and bass
+        for (const int voice : {VoiceDrumA, VoiceBass}) {
+            ASSERT_TRUE(platform::ChannelPlaying(AudioChannels[voice])) << voice;
+        }
+        // Turned down between strikes: the very next frame has both voices silent.
+        Settings[setting] = 0;
+        platform::ClearRecordedAudioCalls();
+        RunFrames(1);
+        EXPECT_TRUE(CallsOf(AudioCallKind::Cue).empty());
+        for (const int voice : {VoiceDrumA, VoiceBass}) {
+            bool silenced = false;
+            for (const auto& call : CallsOf(AudioCallKind::Volume)) {
+                silenced = silenced || (call.channel == AudioChannels[voice] && call.value == 0);
+            }
+            EXPECT_TRUE(silenced) << "voice " << voice << ", setting " << setting;
+        }
+    }
+}
+
 TEST_F(MusicPlayerTest, StopSongReleasesTheMusicChannels) {
     StartSong("Small", 11, 100);
     RunFrames(300);

@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/frame.h"
 #include "engine/hooks.h"
+#include "frontend/options_bar.h"
 #include "gameplay/game_state.h"
 #include "input/controls.h"
 #include "platform/draw.h"
@@ -48,6 +49,8 @@ class TitleScreenTest : public ::testing::Test {
         ResetAudioWorld();
         ResetDisplay();
         ResetFrameCycle();
+        ResetEngineHooks();
+        ResetOptionsBar();
     }
 
     // Loads `events` as an input script; Play then runs title frames against it.
@@ -151,10 +154,11 @@ TEST_F(TitleScreenTest, StartNeedsAFreshPressAndActsTheFrameAfter) {
     EXPECT_EQ(Play(0, 40), std::vector<int>{6});
 }
 
-TEST_F(TitleScreenTest, TabDoesNotHoldUpTheStart) {
-    // The hint invites Tab, and the frame end flips OptionsBarOpen on every press; no options
-    // bar is drawn, so the start keys must go on working whatever Tab did.
+TEST_F(TitleScreenTest, TabBringsTheBarOutAndTheStartWaitsUntilItIsBack) {
+    // Tab brings the options bar out over the title, and a start waits while it is out; once it
+    // is nearly back in (offset below -250), a start input still held goes through.
     ResetEngineHooks();
+    Hooks.runOptionsBar = DrawOptionsBar;
     struct Case {
         const char* what;
         std::string events;
@@ -162,19 +166,27 @@ TEST_F(TitleScreenTest, TabDoesNotHoldUpTheStart) {
         std::vector<int> starts;
     };
     const Case cases[] = {
-        {"Tab, then Return", "5 key Tab down\n6 key Tab up\n10 key Return down\n", 1, {11}},
-        {"Tab twice, then Z",
+        {"Tab, then Return while the bar is out",
+         "5 key Tab down\n6 key Tab up\n10 key Return down\n",
+         1,
+         {}},
+        {"Tab twice, then Z once it is back",
          "5 key Tab down\n6 key Tab up\n8 key Tab down\n9 key Tab up\n12 key Z down\n",
          0,
          {13}},
-        {"Return while Tab is held", "5 key Tab down\n10 key Return down\n", 1, {11}},
+        {"Return held until the bar is back in",
+         "5 key Tab down\n6 key Tab up\n12 key Return down\n20 key Tab down\n21 key Tab up\n",
+         0,
+         {29}},
+        {"Return while Tab is held", "5 key Tab down\n10 key Return down\n", 1, {}},
     };
     for (const Case& c : cases) {
         ResetFrameCycle();
+        ResetOptionsBar();
         ResetTitleScreen();
         PanelSlide = PanelSlideFull;
         Script(c.events);
-        EXPECT_EQ(Play(0, 20, true), c.starts) << c.what;
+        EXPECT_EQ(Play(0, 40, true), c.starts) << c.what;
         EXPECT_EQ(OptionsBarOpen, c.barOpen) << c.what;
     }
 }

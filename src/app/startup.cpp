@@ -14,6 +14,7 @@
 #include "engine/hooks.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
+#include "frontend/options_bar.h"
 #include "frontend/pause_menu.h"
 #include "frontend/title_screen.h"
 #include "gameplay/game_loop.h"
@@ -54,6 +55,7 @@ void InstallGameHooks() {
     Hooks.playSound = PlaySfx;
     Hooks.readControlsLine = ReadControlsLine;
     Hooks.writeControlsLines = WriteControlsLines;
+    Hooks.runOptionsBar = DrawOptionsBar;
     Hooks.runPauseMenu = PauseMenu;
     Hooks.shutdown = Shutdown;
 }
@@ -98,6 +100,7 @@ void StartUp() {
     ResetDrawingLayer();
     ResetDisplay();
     ResetFrameCycle();
+    ResetOptionsBar();
     ResetPalette();
     ResetGameState();
     ResetObjectSlots();

@@ -298,6 +298,12 @@ bool VoiceSounds(int voice) {
 
 void UpdateMusic() {
     if (!MusicPlaying) return;
+    // A drum rings at full gain until the next strike; it still follows the volume sliders.
+    for (int voice = VoiceDrumA; voice <= VoiceDrumB; ++voice) {
+        const platform::ChannelHandle channel = AudioChannels[voice];
+        if (channel == 0 || !platform::ChannelPlaying(channel)) continue;
+        platform::SetChannelVolume(channel, VoiceVolume(voice));
+    }
     for (int voice = VoiceBass; voice <= VoiceAccompany; ++voice) {
         const platform::ChannelHandle channel = AudioChannels[voice];
         if (channel == 0 || !platform::ChannelPlaying(channel)) continue;

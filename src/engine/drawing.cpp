@@ -109,6 +109,22 @@ void DrawBudgetedCorner(platform::ImageHandle image, int x, int y, int frame, in
                  layer);
 }
 
+void DrawGlowIcon(platform::ImageHandle sheet, int x, int y, int frame,
+                  platform::ImageHandle glowSheet, float grow, float glowAlpha) {
+    if (SkippedFrame()) return;
+    const float sx = CurrentScale[0], sy = CurrentScale[1];
+    const float alpha = platform::GetAlpha();
+    const int blend = BlendKind;
+    DrawBudgetedCorner(sheet, x, y, frame, LayerSprites);
+    SetDrawScale(sx * grow, sy * grow);
+    platform::SetAlpha(alpha * glowAlpha);
+    SetBlendKind(3);
+    DrawBudgetedCorner(glowSheet != 0 ? glowSheet : sheet, x, y, frame, LayerGlow);
+    SetDrawScale(sx, sy);
+    platform::SetAlpha(alpha);
+    SetBlendKind(blend);
+}
+
 void DrawSprite(int set, float x, float y, int frame) {
     SetBlendKind(1);
     SetDrawColour(255, 255, 255, 1);

@@ -31,6 +31,12 @@ void DrawTextAt(int x, int y, const std::string& text, int alignX, int alignY);
 void DrawBudgeted(platform::ImageHandle image, int x, int y, int frame, int layer);
 void DrawBudgetedCorner(platform::ImageHandle image, int x, int y, int frame, int layer);
 void DrawGlowStar(float x, float y, int frame);
+// Frame `frame` of `sheet` with its top-left corner at (x, y) on the sprite layer, and over it the
+// same frame of `glowSheet` (of `sheet` when 0) from the same corner, `grow` times larger, in light
+// blending at `glowAlpha` times the alpha, on the glow layer. Keeps the scale, alpha and blend; the
+// skipped frames of slow-system mode draw nothing.
+void DrawGlowIcon(platform::ImageHandle sheet, int x, int y, int frame,
+                  platform::ImageHandle glowSheet, float grow, float glowAlpha);
 // Frame `frame` of raw sheet `set` at (trunc x, trunc y) on the sprite layer, untinted, at the
 // current scale and rotation. Sheets 17 to 19 do not exist and draw nothing. Leaves light blending
 // selected.

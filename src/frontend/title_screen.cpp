@@ -9,6 +9,7 @@
 #include "engine/identity.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
+#include "frontend/options_bar.h"
 #include "gameplay/autoplayer.h"
 #include "gameplay/game_state.h"
 #include "input/controls.h"
@@ -62,10 +63,8 @@ const std::string& CurrentPrompt() {
     return PromptText;
 }
 
-// A start must wait while the options bar covers the screen; this is where its slide position
-// will be tested. The bar is not built yet, so it is always closed: Tab still flips
-// OptionsBarOpen in the frame end, but nothing is drawn, so it must not hold up a start.
-bool OptionsBarClosed() { return true; }
+// A start must wait while the options bar covers the screen (or most of it).
+bool OptionsBarClosed() { return BarOffset < -250; }
 
 // The autoplayer presses start once the title takes one and the panel has slid in, and holds
 // nothing else on the title; a game ending brings it back here to start the next.
@@ -122,7 +121,8 @@ void DrawSidePanel() {
     // The high-score tab is the only one, so choosing it only clicks.
     const bool tabChosen =
         TabKeyHeld() ||
-        (MouseOver(panelX, 5, static_cast<int>(width * 0.3), 50) && platform::MouseDown(1));
+        (OptionsBarClosed() && MouseOver(panelX, 5, static_cast<int>(width * 0.3), 50) &&
+         platform::MouseDown(1));
     if (tabChosen && !ClickLatch) {
         PlaySfx(SfxMenu, 2, 1, 0);
         ClickLatch = true;
@@ -158,7 +158,8 @@ void DrawDifficultyItems() {
         const int y = VirtualHeight / 2 - SlideOffset() + 100 + 50 * item;
         SetDrawColour(255, 255, 255, item == Difficulty ? 1.0f : 0.5f);
         DrawTextAt(x, y, DifficultyNames[item], 0, 0);
-        if (MouseOver(x, y, 200, 40) && platform::MouseDown(1) && !ClickLatch) {
+        if (OptionsBarClosed() && MouseOver(x, y, 200, 40) && platform::MouseDown(1) &&
+            !ClickLatch) {
             Difficulty = item;
             PlaySfx(SfxMenu, 1, 1, 0);
             ClickLatch = true;
@@ -167,7 +168,8 @@ void DrawDifficultyItems() {
 }
 
 void ChooseByKeys() {
-    if (InputLatch) return;
+    // While the bar is out the arrows step its display sizes instead.
+    if (InputLatch || !OptionsBarClosed()) return;
     if (ChooserControlHeld(ControlUp)) {
         Difficulty = Difficulty == 0 ? 2 : Difficulty - 1;
         PlaySfx(SfxMenu, 0.95f, 1, 0);
