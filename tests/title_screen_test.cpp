@@ -281,6 +281,30 @@ TEST_F(TitleScreenTest, MousePicksItemsOncePerClick) {
     EXPECT_EQ(Difficulty, 0);
 }
 
+TEST_F(TitleScreenTest, WhileTheBarIsOutTheTitleLeavesItsArrowsAndClicksToIt) {
+    // The same presses and clicks that choose Hard, click the tab and start nothing, with the bar
+    // out and with it back in.
+    struct Case {
+        int barOffset;
+        int difficulty;
+        std::vector<float> rates;
+    };
+    const Case cases[] = {{20, 2, {}}, {-251, 1, {0.95f, 1, 2}}};
+    for (const Case& c : cases) {
+        ResetTitleScreen();
+        PanelSlide = PanelSlideFull;
+        Difficulty = 2;
+        BarOffset = c.barOffset;
+        platform::ClearRecordedAudioCalls();
+        Script(
+            "2 key Up down\n3 key Up up\n5 mouse 150 470\n6 button 1 down\n7 button 1 up\n"
+            "10 mouse 400 20\n11 button 1 down\n12 button 1 up\n");
+        Play(0, 20);
+        EXPECT_EQ(Difficulty, c.difficulty) << c.barOffset;
+        EXPECT_EQ(MenuRates(), c.rates) << c.barOffset;
+    }
+}
+
 TEST_F(TitleScreenTest, LayoutPromptAndNotice) {
     EXPECT_EQ(PanelWidth(899), 415);
     EXPECT_EQ(PanelWidth(900), 335);
