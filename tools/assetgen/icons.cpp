@@ -40,9 +40,9 @@ bool DrawIcon(int frame, Canvas& cell) {
             FillCircle(cell, {8, 3.5f}, 2.5f, White);
             PlainStroke(cell, Ellipse({8, 12.5f}, 6, 2), true, Line, White);
             return true;
-        case 10:  // joystick button
-            PlainStroke(cell, Circle({8, 8}, 6), true, Line, White);
-            FillCircle(cell, {8, 8}, 3.5f, White);
+        case 10:  // joystick button: a round cap, lightly filled so its number reads on it
+            PlainStroke(cell, Circle({8, 8}, 6.5f), true, Line, White);
+            FillCircle(cell, {8, 8}, 5.5f, White, 0.18f);
             return true;
         case 11:  // screen size: a monitor
             PlainStroke(cell, RoundedRect(1.5f, 2.5f, 13, 9, 1), true, Line, White);
