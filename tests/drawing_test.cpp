@@ -255,6 +255,65 @@ TEST_F(DrawingTest, RectanglesTurnAboutTheirCorner) {
     EXPECT_FALSE(Lit(frame, 400 + 70, 300 + 70));
 }
 
+TEST_F(DrawingTest, TurnedPicturesAndTextLandTheSameAtAnySize) {
+    // A 300 x 100 picture, red on its left half and green on its right, handled at its top-left
+    // and turned a quarter clockwise about (500, 50): it hangs down and to the left of that point.
+    // Small pictures take the renderer's turned copy, large ones go out in pieces; both must agree.
+    const std::string folder = MakeTempFolder("turned");
+    platform::Pixmap picture;
+    picture.width = 300;
+    picture.height = 100;
+    picture.rgba.assign(300 * 100 * 4, 255);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            uint8_t* pixel = &picture.rgba[(y * 300 + x) * 4];
+            pixel[0] = x < 150 ? 255 : 0;
+            pixel[1] = x < 150 ? 0 : 255;
+            pixel[2] = 0;
+        }
+    }
+    ASSERT_TRUE(platform::SavePng(picture, folder + "/halves.png", 1));
+    platform::SetCentreHandles(false);
+    const platform::ImageHandle halves = platform::LoadImage(folder + "/halves.png");
+    ASSERT_NE(halves, 0);
+    struct Case {
+        float scale;  // 2: 600 x 200 on screen, a turned copy; 3: 900 x 300, in pieces
+        int greenY;   // a point on the green half, below the red
+    };
+    for (const Case& c : {Case{2, 450}, Case{3, 560}}) {
+        platform::ClearFrame();
+        ResetDrawState();
+        SetDrawScale(c.scale, c.scale);
+        SetDrawRotation(90);
+        platform::DrawImage(halves, 500, 50);
+        const platform::Pixmap frame = ReadFrame();
+        EXPECT_GT(PixelAt(frame, 350, 200).r, 200) << c.scale;
+        EXPECT_LT(PixelAt(frame, 350, 200).g, 60) << c.scale;
+        EXPECT_GT(PixelAt(frame, 350, c.greenY).g, 200) << c.scale;
+        EXPECT_LT(PixelAt(frame, 560, 200).r + PixelAt(frame, 560, 200).g, 60) << c.scale;
+    }
+
+    // Turned text runs down from its corner the same way, all of it in one batch.
+    FontTable[3] = platform::LoadFont(RunTreeCommonFolder() + "/" + PrimaryFaceWide, 40);
+    ASSERT_NE(FontTable[3], 0);
+    SelectFont(1, 3);
+    platform::ClearFrame();
+    ResetDrawState();
+    SetDrawRotation(90);
+    platform::DrawText(400, 100, "IIIIII");
+    const platform::Pixmap frame = ReadFrame();
+    int below = 0, right = 0;
+    for (int y = 100; y < 300; ++y) {
+        for (int x = 340; x < 400; ++x) below += Lit(frame, x, y);
+    }
+    for (int y = 60; y < 160; ++y) {
+        for (int x = 402; x < 600; ++x) right += Lit(frame, x, y);
+    }
+    EXPECT_GT(below, 200);
+    EXPECT_EQ(right, 0);
+    RemoveTree(folder);
+}
+
 TEST_F(DrawingTest, BlendKindsMixAsNamed) {
     struct Case {
         int kind;

@@ -90,6 +90,62 @@ SDL_Texture* MakeTexture(const uint8_t* rgba, int width, int height, bool filter
     return texture;
 }
 
+// Draws the rectangle from (localX, localY) to (localX + w, localY + h) about `origin`, turned by
+// the state's rotation, with the part `uv` of the texture (in texture fractions) stretched over
+// it; a negative w or h mirrors. It goes out as a grid of pieces about `piece` wide and the pieces
+// off the canvas are dropped: the software renderer scans the whole bounding box of every triangle,
+// and it would make a turned copy of the whole picture for a turned copy call.
+void DrawTurnedPieces(SDL_Texture* texture, SDL_FPoint origin, float localX, float localY, float w,
+                      float h, SDL_FRect uv, SDL_Color colour, float piece) {
+    const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const int across = std::clamp(static_cast<int>(std::ceil(std::fabs(w) / piece)), 1, 512);
+    const int down = std::clamp(static_cast<int>(std::ceil(std::fabs(h) / piece)), 1, 512);
+    const float canvasWidth = static_cast<float>(VirtualResolutionWidth());
+    const float canvasHeight = static_cast<float>(VirtualResolutionHeight());
+    static std::vector<SDL_Vertex> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
+    auto corner = [&](int i, int j) {
+        const float u = localX + w * i / across, v = localY + h * j / down;
+        return SDL_FPoint{origin.x + u * c - v * s, origin.y + u * s + v * c};
+    };
+    auto texel = [&](int i, int j) {
+        return SDL_FPoint{uv.x + uv.w * i / across, uv.y + uv.h * j / down};
+    };
+    for (int j = 0; j < down; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const SDL_FPoint points[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1),
+                                          corner(i, j + 1)};
+            float left = points[0].x, right = left, top = points[0].y, bottom = top;
+            for (const SDL_FPoint& point : points) {
+                left = std::min(left, point.x);
+                right = std::max(right, point.x);
+                top = std::min(top, point.y);
+                bottom = std::max(bottom, point.y);
+            }
+            if (canvasWidth > 0 &&
+                (right < 0 || bottom < 0 || left > canvasWidth || top > canvasHeight)) {
+                continue;
+            }
+            const int first = static_cast<int>(vertices.size());
+            const SDL_FPoint texels[4] = {texel(i, j), texel(i + 1, j), texel(i + 1, j + 1),
+                                          texel(i, j + 1)};
+            for (int k = 0; k < 4; ++k)
+                vertices.push_back(SDL_Vertex{points[k], colour, texels[k]});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+        }
+    }
+    if (vertices.empty()) return;
+    // The vertices carry the colour and alpha.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SdlBlend(state.blend));
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
 // Draws the part `source` of a texture whose top-left sits at the unscaled offset (localX, localY)
 // from the origin (originX, originY), with the state's scale (negative mirrors) and its rotation
 // about the origin.
@@ -113,6 +169,24 @@ void DrawTexturePart(SDL_Texture* texture, const SDL_Rect& source, float localX,
     if (state.rotation == 0 && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer, texture, &source, &target);
         return;
+    }
+    // A large turned picture (the paused game's backdrop) goes out in pieces; small sprites take
+    // the turned copy, which is cheap for them.
+    constexpr float LargeArea = 512.0f * 512.0f;
+    if (state.rotation != 0 && target.w * target.h > LargeArea) {
+        int textureWidth = 0, textureHeight = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        if (textureWidth > 0 && textureHeight > 0) {
+            const SDL_FRect uv{static_cast<float>(source.x) / textureWidth,
+                               static_cast<float>(source.y) / textureHeight,
+                               static_cast<float>(source.w) / textureWidth,
+                               static_cast<float>(source.h) / textureHeight};
+            const SDL_Color colour{static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
+                                   static_cast<Uint8>(state.b), AlphaByte()};
+            DrawTurnedPieces(texture, SDL_FPoint{originX, originY}, localX * sx, localY * sy,
+                             source.w * sx, source.h * sy, uv, colour, 128);
+            return;
+        }
     }
     SDL_FPoint centre{originX - target.x, originY - target.y};
     SDL_RenderCopyExF(renderer, texture, &source, &target, state.rotation, &centre,
@@ -293,55 +367,14 @@ void DrawRect(float x, float y, float width, float height) {
         SDL_RenderFillRectF(renderer, &rect);
         return;
     }
-    // A turned rectangle goes out as a grid of small pieces, and the pieces off the canvas are
-    // dropped: the software renderer scans the whole bounding box of every triangle, and a
-    // long diagonal bar would otherwise cost the area of the screen.
-    const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    constexpr float Piece = 32;
-    const int across = std::clamp(static_cast<int>(std::ceil(std::fabs(w) / Piece)), 1, 512);
-    const int down = std::clamp(static_cast<int>(std::ceil(std::fabs(h) / Piece)), 1, 512);
-    const float canvasWidth = static_cast<float>(VirtualResolutionWidth());
-    const float canvasHeight = static_cast<float>(VirtualResolutionHeight());
-    static std::vector<SDL_Vertex> vertices;
-    static std::vector<int> indices;
-    vertices.clear();
-    indices.clear();
-    auto corner = [&](int i, int j) {
-        const float u = w * i / across, v = h * j / down;
-        return SDL_FPoint{x + u * c - v * s, y + u * s + v * c};
-    };
-    for (int j = 0; j < down; ++j) {
-        for (int i = 0; i < across; ++i) {
-            const SDL_FPoint points[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1),
-                                          corner(i, j + 1)};
-            float left = points[0].x, right = left, top = points[0].y, bottom = top;
-            for (const SDL_FPoint& point : points) {
-                left = std::min(left, point.x);
-                right = std::max(right, point.x);
-                top = std::min(top, point.y);
-                bottom = std::max(bottom, point.y);
-            }
-            if (canvasWidth > 0 &&
-                (right < 0 || bottom < 0 || left > canvasWidth || top > canvasHeight)) {
-                continue;
-            }
-            const int first = static_cast<int>(vertices.size());
-            for (const SDL_FPoint& point : points) {
-                vertices.push_back(SDL_Vertex{point, colour, SDL_FPoint{0.5f, 0.5f}});
-            }
-            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
-        }
-    }
-    if (vertices.empty()) return;
     if (!whiteTexture) {
         const uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = MakeTexture(white, 1, 1, false);
         if (!whiteTexture) return;
     }
-    SDL_SetTextureBlendMode(whiteTexture, SdlBlend(state.blend));
-    SDL_RenderGeometry(renderer, whiteTexture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    // Small pieces: a long thin bar on the diagonal would scan much empty box otherwise.
+    DrawTurnedPieces(whiteTexture, SDL_FPoint{x, y}, 0, 0, w, h, SDL_FRect{0.5f, 0.5f, 0, 0},
+                     colour, 32);
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {
@@ -518,9 +551,64 @@ int TextHeight(const std::string&) {
     return font ? font->height : 0;
 }
 
+namespace {
+// Turned text goes out as one batch of glyph quads: a turned copy per glyph costs the software
+// renderer a new picture each.
+void DrawTurnedText(const Font& font, float x, float y, const std::string& text) {
+    if (backend != Backend::Real && state.alpha <= 0 && state.blend != Blend::Solid) return;
+    int atlasWidth = 0, atlasHeight = 0;
+    SDL_QueryTexture(font.atlas, nullptr, nullptr, &atlasWidth, &atlasHeight);
+    if (atlasWidth <= 0 || atlasHeight <= 0) return;
+    const float radians = state.rotation * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float sx = state.scaleX, sy = state.scaleY;
+    const SDL_Color colour{static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
+                           static_cast<Uint8>(state.b), AlphaByte()};
+    static std::vector<SDL_Vertex> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
+    int pen = 0;
+    for (unsigned char ch : text) {
+        const Glyph& glyph = font.glyphs[ch];
+        if (glyph.width > 0) {
+            const float left = (pen + glyph.bearingX) * sx,
+                        top = (font.ascent - glyph.bearingY) * sy;
+            const float right = left + glyph.width * sx, bottom = top + glyph.height * sy;
+            const float u0 = static_cast<float>(glyph.x) / atlasWidth;
+            const float v0 = static_cast<float>(glyph.y) / atlasHeight;
+            const float u1 = static_cast<float>(glyph.x + glyph.width) / atlasWidth;
+            const float v1 = static_cast<float>(glyph.y + glyph.height) / atlasHeight;
+            const float corners[4][4] = {{left, top, u0, v0},
+                                         {right, top, u1, v0},
+                                         {right, bottom, u1, v1},
+                                         {left, bottom, u0, v1}};
+            const int first = static_cast<int>(vertices.size());
+            for (const auto& corner : corners) {
+                vertices.push_back(SDL_Vertex{SDL_FPoint{x + corner[0] * c - corner[1] * s,
+                                                         y + corner[0] * s + corner[1] * c},
+                                              colour, SDL_FPoint{corner[2], corner[3]}});
+            }
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+        }
+        pen += glyph.advance;
+    }
+    if (vertices.empty()) return;
+    SDL_SetTextureColorMod(font.atlas, 255, 255, 255);
+    SDL_SetTextureAlphaMod(font.atlas, 255);
+    SDL_SetTextureBlendMode(font.atlas, SdlBlend(state.blend));
+    SDL_RenderGeometry(renderer, font.atlas, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+}  // namespace
+
 void DrawText(float x, float y, const std::string& text) {
     Font* font = FindFont(currentFont);
     if (!font || !font->atlas) return;
+    if (state.rotation != 0) {
+        DrawTurnedText(*font, x, y, text);
+        return;
+    }
     int pen = 0;
     for (unsigned char c : text) {
         const Glyph& glyph = font->glyphs[c];
