@@ -144,8 +144,59 @@ void BM_BackgroundDirect(benchmark::State& state) {
     }
 }
 
+// The pause menu's backdrop: the frame grabbed at the canvas's size, drawn at 1.75 times and
+// turned, at 40 % alpha. Through the drawing layer (in pieces) and as one turned copy straight
+// through SDL (the reference).
+platform::ImageHandle Backdrop() {
+    static platform::ImageHandle backdrop = 0;
+    if (backdrop == 0) {
+        BeginFrame(1);
+        DrawBackgroundDirect();
+        backdrop = platform::GrabFrameImage(1280, 960);
+    }
+    return backdrop;
+}
+
+void BM_TurnedBackdrop(benchmark::State& state) {
+    SetUpOnce();
+    const platform::ImageHandle backdrop = Backdrop();
+    float angle = 0;
+    for (auto _ : state) {
+        BeginFrame(1);
+        ResetDrawState();
+        SetDrawScale(1.75f, 1.6f);
+        SetDrawRotation(angle += 0.1f);
+        SetDrawColour(255, 255, 255, 0.4f);
+        platform::DrawImage(backdrop, 640, 480);
+        SDL_RenderFlush(platform::internal::renderer);
+    }
+}
+
+void BM_TurnedBackdropRawSdl(benchmark::State& state) {
+    SetUpOnce();
+    SDL_Renderer* renderer = platform::internal::renderer;
+    std::vector<uint8_t> rgba(1280 * 960 * 4, 200);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1280, 960);
+    SDL_UpdateTexture(texture, nullptr, rgba.data(), 1280 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, 102);
+    double angle = 0;
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const SDL_FRect target{640 - 1120, 480 - 768, 2240, 1536};
+        SDL_RenderCopyExF(renderer, texture, nullptr, &target, angle += 0.1, nullptr,
+                          SDL_FLIP_NONE);
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyTexture(texture);
+}
+
 }  // namespace
 
+BENCHMARK(BM_TurnedBackdrop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedBackdropRawSdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBudgeted)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSdl)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BackgroundCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
