@@ -261,13 +261,8 @@ TEST(PauseScriptTest, FocusLinesParse) {
 class PauseEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = MakeTempFolder("pause_e2e");
+        root = MakeLinkedRunTree("pause_e2e");
         ASSERT_FALSE(root.empty());
-        std::filesystem::create_directories(root + "/Files");
-        std::filesystem::create_directory_symlink(RunTreeCommonFolder(), root + "/Files/Common");
-        std::filesystem::copy(RunTreeFolder() + "/Files/284", root + "/Files/284",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::remove(root + "/Files/284/nuscores.dat");
     }
     void TearDown() override { RemoveTree(root); }
 

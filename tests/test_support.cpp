@@ -42,6 +42,22 @@ void RemoveTree(const std::string& path) {
 std::string RunTreeFolder() { return GLOWHOP_RUN_TREE; }
 std::string RunTreeCommonFolder() { return RunTreeFolder() + "/Files/Common"; }
 
+std::string MakeLinkedRunTree(const std::string& tag) {
+    const std::string root = MakeTempFolder(tag);
+    if (root.empty()) return root;
+    const std::string gameData = RunTreeFolder() + "/Files/284";
+    std::error_code error;
+    std::filesystem::create_directories(root + "/Files/284", error);
+    std::filesystem::create_directory_symlink(RunTreeCommonFolder(), root + "/Files/Common", error);
+    for (const auto& entry : std::filesystem::directory_iterator(gameData, error)) {
+        const std::string name = entry.path().filename().string();
+        // The scores of other runs are none of this run's business.
+        if (name == "nuscores.dat") continue;
+        std::filesystem::create_symlink(entry.path(), root + "/Files/284/" + name, error);
+    }
+    return root;
+}
+
 platform::Pixmap ReadFrame() {
     platform::Pixmap picture;
     EXPECT_TRUE(platform::ReadBackBuffer(picture));

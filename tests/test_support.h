@@ -15,6 +15,10 @@ void RemoveTree(const std::string& path);
 
 std::string RunTreeFolder();        // build/run of this build
 std::string RunTreeCommonFolder();  // its Files/Common
+// A fresh run tree under /tmp (removed by RemoveTree) whose game files are links to the build's,
+// one by one, so that whatever a run writes (settings, log, scores, screenshots) stays in it; the
+// build's score file is left out. Empty when the folder cannot be made.
+std::string MakeLinkedRunTree(const std::string& tag);
 
 // The frame drawn so far, read back at the display's size.
 platform::Pixmap ReadFrame();

@@ -23,16 +23,8 @@ constexpr int FirstTitleFrame = 444;
 class TitleEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = MakeTempFolder("title_e2e");
+        root = MakeLinkedRunTree("title_e2e");
         ASSERT_FALSE(root.empty());
-        // The game's own files, linked one by one so that whatever a run writes stays here.
-        const std::string gameData = RunTreeFolder() + "/Files/284";
-        std::filesystem::create_directories(root + "/Files/284");
-        std::filesystem::create_directory_symlink(RunTreeCommonFolder(), root + "/Files/Common");
-        for (const auto& entry : std::filesystem::directory_iterator(gameData)) {
-            std::filesystem::create_symlink(
-                entry.path(), root + "/Files/284/" + entry.path().filename().string());
-        }
     }
     void TearDown() override { RemoveTree(root); }
 
