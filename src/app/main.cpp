@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "audio/tune_preview.h"
 #include "engine/frame.h"
+#include "engine/replay.h"
 #include "gameplay/autoplayer.h"
 #include "input/controls.h"
 #include "platform/files.h"
@@ -26,6 +27,10 @@ const char* const Usage =
     "  --shot N:FILE     save frame N as a PNG picture (repeatable)\n"
     "  --level D L       skip the title: play from level L (1..4) of difficulty D (0..2)\n"
     "  --autoplay        the game plays itself, game after game (with or without --headless)\n"
+    "  --record FILE     record the run into a replay FILE (settings, input, checksums)\n"
+    "  --replay FILE     play a recorded run back and check it frame by frame: exit 0 when\n"
+    "                    every checksum is equal, 1 at the first frame that differs, 2 for a\n"
+    "                    replay that cannot be read (or of another format version)\n"
     "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
     "                    render SECONDS of the tune NAME into a WAV file and exit\n"
     "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
     int tuneSeed = 0, tuneTempo = 0, tuneSeconds = 0;
     LevelChoice dumpLevel, renderLevel;
     std::string renderPath;
+    std::string recordPath, replayPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         // The values that follow the option, one for each of `names`; a short command line
@@ -127,6 +133,10 @@ int main(int argc, char** argv) {
             CommandLineLevel = choice.level;
         } else if (option == "--autoplay") {
             AutoplayOn = true;
+        } else if (option == "--record") {
+            recordPath = Absolute(value("FILE"));
+        } else if (option == "--replay") {
+            replayPath = Absolute(value("FILE"));
         } else if (option == "--dump-level") {
             const std::vector<std::string> given = values({"D", "L"}, LevelValues);
             dumpLevel = ParseLevelChoice(option, given[0], given[1]);
@@ -190,6 +200,18 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!scriptPath.empty() && !headless) Fail("--script goes with --headless");
+    if (!recordPath.empty() && !replayPath.empty()) Fail("--record cannot go with --replay");
+    if (!replayPath.empty()) {
+        // Everything that decides play comes from the replay.
+        if (!scriptPath.empty()) Fail("--replay brings its own input: it cannot go with --script");
+        if (CommandLineLevel > 0) Fail("--replay brings its own start: it cannot go with --level");
+        if (AutoplayOn) Fail("--replay cannot go with --autoplay (the replay says whether it was)");
+        std::string error;
+        if (!LoadReplay(replayPath, KeyCodeOfName, error)) {
+            std::fprintf(stderr, "glowhop: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!headless && !platform::DesktopAvailable()) {
         std::fprintf(stderr,
                      "glowhop: no display to open a window on (no DISPLAY or WAYLAND_DISPLAY); "
@@ -213,6 +235,27 @@ int main(int argc, char** argv) {
         platform::Quit();
         return 2;
     }
-    platform::PollInput(0);
+    if (!recordPath.empty() && !StartRecording(recordPath, KeyName, KeyCodeOfName, error)) {
+        std::fprintf(stderr, "glowhop: %s\n", error.c_str());
+        platform::Quit();
+        return 2;
+    }
+    StartPlayback();
+    // The command line's choices that change play: recorded, or taken from the replay.
+    std::string level =
+        std::to_string(CommandLineDifficulty) + " " + std::to_string(CommandLineLevel);
+    ReplaySetting("level", level);
+    std::string autoplay = AutoplayOn ? "1" : "0";
+    ReplaySetting("autoplay", autoplay);
+    if (!replayPath.empty()) {
+        int difficulty = 0, first = 0;
+        if (std::sscanf(level.c_str(), "%d %d", &difficulty, &first) == 2 && difficulty >= 0 &&
+            difficulty <= 2 && first >= 0 && first <= 4) {
+            CommandLineDifficulty = difficulty;
+            CommandLineLevel = first;
+        }
+        AutoplayOn = autoplay == "1";
+    }
+    ReadFrameInput();
     StartUp();
 }

@@ -13,6 +13,7 @@
 #include "engine/frame.h"
 #include "engine/hooks.h"
 #include "engine/palette.h"
+#include "engine/replay.h"
 #include "engine/settings.h"
 #include "frontend/options_bar.h"
 #include "frontend/pause_menu.h"
@@ -42,7 +43,42 @@ void CameraPosition(float& x, float& y) {
     x = CameraX;
     y = CameraY;
 }
+
+// One whole-number setting through the replay: recorded as it is, or taken from the replay.
+void ExchangeNumber(const std::string& name, int& setting) {
+    std::string text = std::to_string(setting);
+    ReplaySetting(name, text);
+    setting = std::atoi(text.c_str());
+}
+
+// Numbers written "a,b,c" through the replay.
+void ExchangeList(const std::string& name, int* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i > 0 ? "," : "") + std::to_string(values[i]);
+    ReplaySetting(name, text);
+    size_t at = 0;
+    for (int i = 0; i < count && at <= text.size(); ++i) {
+        values[i] = std::atoi(text.c_str() + at);
+        const size_t comma = text.find(',', at);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+}
 }  // namespace
+
+void ExchangeReplaySettings() {
+    if (CurrentReplayMode() == ReplayMode::Off) return;
+    ExchangeNumber("run", Settings[SettingRun]);
+    ExchangeNumber("slow-system", Settings[SettingSlowSystem]);
+    ExchangeList("bindings", KeyBindings, 101);
+    int switches[4];
+    for (int slot = 1; slot <= 4; ++slot) switches[slot - 1] = Joysticks[slot].present ? 1 : 0;
+    ExchangeList("joysticks", switches, 4);
+    for (int slot = 1; slot <= 4; ++slot) Joysticks[slot].present = switches[slot - 1] != 0;
+    ReplaySettingsDone();
+    // A replay leaves the player's own settings file as it found it.
+    if (CurrentReplayMode() == ReplayMode::Play) SettingsSaveBlocked = true;
+}
 
 void InstallGameHooks() {
     ResetEngineHooks();
@@ -58,6 +94,7 @@ void InstallGameHooks() {
     Hooks.runOptionsBar = DrawOptionsBar;
     Hooks.runPauseMenu = PauseMenu;
     Hooks.shutdown = Shutdown;
+    Hooks.playChecksum = PlayStateChecksum;
 }
 
 void ResetStartUpState() {
@@ -137,6 +174,7 @@ void StartUp() {
     // 10
     RefreshAudioDriverNames();
     ReadSettings();
+    ExchangeReplaySettings();
     SelectAudioDriver();
     LogLine("\tRequested Resolution : " + std::to_string(Settings[SettingWidth]) + "x" +
             std::to_string(Settings[SettingHeight]));
@@ -204,6 +242,7 @@ void Shutdown() {
     LogLine("Bye!");
     LogLine("");
     LogLine("Play again, soon!!");
+    FinishReplay();
     platform::CloseDisplay();
     CloseDebugLog();
     StopSong();
@@ -211,5 +250,5 @@ void Shutdown() {
     platform::Quit();
     // A requested picture that could not be saved fails the run, once everything is saved.
     ReportShotsNeverTaken();
-    std::exit(FailedShots > 0 ? 1 : 0);
+    std::exit(FailedShots > 0 || ReplayFailed() ? 1 : 0);
 }

@@ -18,6 +18,9 @@ void ResetStartUpState();
 void InstallGameHooks();
 
 [[noreturn]] void StartUp();
+// Right after the settings file is read: a recording notes the settings that change play (Run,
+// the slow-system flag, the bindings, the joystick switches), a replay puts back the recorded ones.
+void ExchangeReplaySettings();
 [[noreturn]] void Shutdown();
 
 // Step 4 of a front-end frame: true when the front end should quit.

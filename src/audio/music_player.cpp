@@ -7,6 +7,7 @@
 #include "engine/debug_log.h"
 #include "engine/folders.h"
 #include "engine/random_source.h"
+#include "engine/replay.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -231,7 +232,9 @@ void StartSong(const std::string& tune, int seed, int tempo) {
     // shared generator, and the game after it must draw the same numbers as before.
     if (!ScriptHasNotes(SongScript)) LogLine("\tCould not read " + file);
 
-    const int now = platform::NowMs();
+    // The clock seeds a song of seed -1 and times every bar, and each bar re-seeds the shared
+    // generator: play depends on it.
+    const int now = PlayClock();
     SeedRandom(SeedSum(seed, 0));
     MusicSeed = seed;
     if (seed == -1) {
@@ -313,7 +316,7 @@ void UpdateMusic() {
         platform::SetChannelVolume(channel, VoiceVolume(voice) * VoiceGains[voice]);
     }
 
-    const int64_t now = platform::NowMs();
+    const int64_t now = PlayClock();
     // A step is due; a step time far ahead means the clock wrapped.
     if (!(now > NextStepTime || NextStepTime - now > WrappedClockMs)) return;
     NextStepTime += StepMs;

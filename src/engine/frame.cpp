@@ -10,6 +10,7 @@
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/hooks.h"
+#include "engine/replay.h"
 #include "engine/screenshot.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
@@ -189,13 +190,13 @@ void PaceFrame() {
 void EndProgram() {
     if (Hooks.shutdown) Hooks.shutdown();
     ReportShotsNeverTaken();
-    std::exit(FailedShots > 0 ? 1 : 0);
+    std::exit(FailedShots > 0 || ReplayFailed() ? 1 : 0);
 }
 
 void WaitForKeyRelease(int code) {
     while (platform::KeyDown(code)) {
         platform::SleepMs(1);
-        const bool more = platform::PumpInputWhileWaiting();
+        const bool more = ReadWaitInput();
         if (platform::CloseRequested()) EndProgram();
         // A script that has run out can never let go.
         if (!more) return;
@@ -272,6 +273,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     FrameStartTime = Now();
     OddFrame = 1 - OddFrame;
     ++FrameNumber;
+    ReplayFrameEnded();
 
     const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);
     if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||
@@ -279,7 +281,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
         EndProgram();
     }
     // The input seen by the next frame.
-    platform::PollInput(FrameNumber);
+    ReadFrameInput();
     if (Hooks.updateJoysticks) Hooks.updateJoysticks();
     return pauseResult;
 }

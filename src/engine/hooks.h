@@ -2,6 +2,7 @@
 // program's spine fills these in at start-up with the game's own procedures. An entry left empty
 // means the engine does without it, which is how the engine's own tests run it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct EngineHooks {
     // Saves everything and ends the program (closing the window, Alt+F4, the frame limit). It
     // does not return; without it the process just ends.
     void (*shutdown)();
+    // A checksum of the state play has reached (objects, hero, counters, camera, score), for the
+    // replays' checkpoints.
+    uint64_t (*playChecksum)();
 };
 
 extern EngineHooks Hooks;

@@ -10,6 +10,7 @@
 #include "engine/loading_screen.h"
 #include "engine/palette.h"
 #include "engine/random_source.h"
+#include "engine/replay.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -99,7 +100,8 @@ void RunEngineTest(int fps, float scale) {
             EndFrame(60, 0, 0);
             MaybePlayLoadingBlip();
         }
-        if (JudgeSpriteCount(FramesPerSecond, n, TargetFps, best)) break;
+        // The measured speed decides how long the test runs and so how far the generator moves.
+        if (JudgeSpriteCount(PlayValue("fps", FramesPerSecond), n, TargetFps, best)) break;
     }
     ApplyEngineTestResult(best);
 }

@@ -9,6 +9,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/random_source.h"
+#include "engine/replay.h"
 #include "input/controls.h"
 #include "platform/input.h"
 
@@ -71,7 +72,7 @@ void DrawScatteredTitles() {
         DrawTextAt(x, y, WindowTitle, 1, 1);
     }
     // The game behind must not find the generator where the pattern left it.
-    SeedRandom(Now());
+    SeedRandom(PlayClock());
     for (int i = 0; i < 100; ++i) RandomInt(1, 2);
 }
 
@@ -196,7 +197,7 @@ int PauseMenu() {
         }
     }
 
-    SeedRandom(Now());
+    SeedRandom(PlayClock());
     WaitForKeyRelease(KeyEscape);
     platform::FreeImage(PausePicture);
     PausePicture = 0;

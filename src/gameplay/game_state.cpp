@@ -3,9 +3,13 @@
 #include "audio/sound_effects.h"
 #include "engine/date_stamp.h"
 #include "engine/frame.h"
+#include "engine/random_source.h"
+#include "engine/replay.h"
+#include "gameplay/object_slots.h"
 #include "scores/bit_set.h"
 #include "scores/counters.h"
 #include "scores/score_store.h"
+#include "world/tile_map.h"
 
 int Difficulty = 0;
 int GameDifficulty = 0;
@@ -158,4 +162,31 @@ void AddGameRecord() {
     record.GameFlags = 0;
     record.Quit = GameEndState == 3 ? 1 : 0;
     AddRecord(record);
+}
+
+uint64_t PlayStateChecksum() {
+    StateHash hash;
+    for (const ObjectSlot& slot : ObjectSlots) {
+        const float* fields = &slot.Kind;
+        for (int i = 0; i < 20; ++i) hash.Float(fields[i]);
+    }
+    for (const int value :
+         {GamePhase,    Difficulty, GameDifficulty, LevelNumber,     Lives,
+          Score,        Apples,     LetterBits,     HatId,           HatTimer,
+          HeldWeapon,   SafeTimer,  AliveAllLevel,  LevelIntroTimer, LevelEndTimer,
+          GameEndState, GameEnding, GameEndCounter, ContinuesUsed,   AnimClock,
+          PlayerFacing, JumpLatch,  GroundFrames,   SpringBoost,     ThrowLatch,
+          FallCount,    BossSeen,   BossActive,     BossHealth,      BossKind,
+          BossX,        BossY,      BossCooldown,   BossTier,        CameraLeadX,
+          RandomState}) {
+        hash.Int(value);
+    }
+    for (const float value : {PlayerX, PlayerY, PlayerVX, PlayerVY, TopSpeed, JumpPhase, JumpSpeedX,
+                              StepClock, CameraX, CameraY, CameraTargetX}) {
+        hash.Float(value);
+    }
+    for (const int value : GameCounters) hash.Int(value);
+    for (const int value : LevelCounters) hash.Int(value);
+    for (const int value : MapTiles) hash.Int(value);
+    return hash.value;
 }

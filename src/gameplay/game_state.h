@@ -2,6 +2,7 @@
 // the hero, and the per-event counters every pass adds to.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "world/level_builder.h"
@@ -92,6 +93,10 @@ constexpr int CountApples = 2, CountSmashed = 3, CountThrown = 4, CountFlowerHit
 constexpr int CountFurthestLevel = 1, CountCompleted = 30, CountLevelScore = 29;
 
 void ResetGameState();
+
+// The state play has reached, as one number: the object table, the hero, the game's counters,
+// the camera, the score, the tiles and the generator. Replays compare it every 60 frames.
+uint64_t PlayStateChecksum();
 
 // Points a score popup shows, as the game counts them: doubled under hat 7, then added to the
 // score and to the level's and the lifetime's point counters. Returns the points shown.

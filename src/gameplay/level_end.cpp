@@ -11,6 +11,7 @@
 #include "engine/frame.h"
 #include "engine/palette.h"
 #include "engine/random_source.h"
+#include "engine/replay.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
@@ -112,7 +113,7 @@ void CheckLevelEnd() {
 void RunLevelEnd() {
     const int t = LevelEndTimer;
     if (t <= 0) return;
-    if (t < 60 && Now() % 5 == 2) {
+    if (t < 60 && PlayClock() % 5 == 2) {
         BurstRing(static_cast<float>(PlayerScreenX) + CameraX, static_cast<float>(PlayerScreenY),
                   static_cast<float>(RandomPaletteColour()), 15, 2);
     }

@@ -29,6 +29,7 @@ struct ScriptedPad {
     float axes[6] = {0, 0, 0, 0, 0, 0};
     float hat = -1;
     bool buttons[MaxJoystickButtons] = {};
+    int buttonCount = 16;
 };
 
 // A real pad's port. Ports stay put while pads come and go; `guid` is the model of the pad that
@@ -80,6 +81,26 @@ size_t scriptNext = 0;
 // The last frame whose script events were applied; waits run it ahead of the frame count.
 int scriptFrame = -1;
 bool focusLost = false;
+
+// Recording (SetInputTap) and playback (SetInputHandFed).
+InputTap inputTap = nullptr;
+std::string (*tapKeyName)(int) = nullptr;
+int (*tapKeyCodeOfName)(const std::string&) = nullptr;
+bool handFed = false;
+// A real pad as the tap last passed it on.
+struct PadReading {
+    float axes[6] = {0, 0, 0, 0, 0, 0};
+    float hat = -1;
+    bool buttons[MaxJoystickButtons] = {};
+};
+PadReading tappedPads[MaxJoysticks];
+
+// The pads and the input come from scripted events, not from SDL.
+bool Scripted() { return backend != Backend::Real || handFed; }
+
+void ApplyScriptEvent(const ScriptEvent& event);
+ScriptEvent MakeEvent(EventKind kind, int a, int b, float x, float y);
+void Tap(const ScriptEvent& event);
 
 bool IsJoystickEvent(EventKind kind) {
     return kind >= EventKind::JoyAxis && kind <= EventKind::JoyUnplug;
@@ -180,7 +201,7 @@ void ReleaseEverything() {
 
 bool PortConnected(int port) {
     if (port < 0 || port >= MaxJoysticks) return false;
-    if (backend == Backend::Real) return ports[port].joystick != nullptr;
+    if (!Scripted()) return ports[port].joystick != nullptr;
     return scriptedPads[port].connected;
 }
 
@@ -228,6 +249,13 @@ void OpenNewJoysticks(bool report) {
         ports[port].remembered = true;
         ports[port].guid = guid;
         if (report) joystickChanges.push_back({port, true});
+        if (report && inputTap) {
+            ScriptEvent plug = MakeEvent(EventKind::JoyPlug, port + 1, 0, 0, 0);
+            const char* name = SDL_JoystickName(joystick);
+            plug.name = name && *name ? name : "Joystick";
+            Tap(plug);
+            tappedPads[port] = PadReading();
+        }
     }
 }
 
@@ -238,19 +266,74 @@ void CloseJoystick(SDL_JoystickID instance) {
     ports[port].joystick = nullptr;
     ports[port].instance = -1;
     joystickChanges.push_back({port, false});
+    Tap(MakeEvent(EventKind::JoyUnplug, port + 1, 0, 0, 0));
     // A fifth pad that found every port taken gets this one.
     OpenNewJoysticks(true);
+}
+
+// A key or button change from the window, through the same path as a script's so that a
+// recording sees it (keys SDL has no number for are dropped, as the game never sees them).
+void WindowKey(int code, bool down) {
+    if (code > 0 && code < KeyCodeCount) {
+        ApplyScriptEvent(MakeEvent(EventKind::Key, code, down ? 1 : 0, 0, 0));
+    }
+}
+
+void WindowButton(int button, bool down) {
+    if (button == 1 || button == 2) {
+        ApplyScriptEvent(MakeEvent(EventKind::Button, button, down ? 1 : 0, 0, 0));
+    } else {
+        PressButton(button, down);
+    }
+}
+
+// Hands a real pad's readings to the tap where they differ from the last ones passed on.
+void TapRealPads() {
+    for (int port = 0; port < MaxJoysticks; ++port) {
+        SDL_Joystick* joystick = ports[port].joystick;
+        if (!joystick) continue;
+        PadReading now;
+        const int axes = std::min(6, SDL_JoystickNumAxes(joystick));
+        for (int axis = 0; axis < axes; ++axis) {
+            now.axes[axis] =
+                std::clamp(SDL_JoystickGetAxis(joystick, axis) / 32767.0f, -1.0f, 1.0f);
+        }
+        now.hat = JoystickHat(port);
+        const int buttons = std::min(MaxJoystickButtons, SDL_JoystickNumButtons(joystick));
+        for (int button = 0; button < buttons; ++button) {
+            now.buttons[button] = SDL_JoystickGetButton(joystick, button) != 0;
+        }
+        PadReading& last = tappedPads[port];
+        for (int axis = 0; axis < 6; ++axis) {
+            if (now.axes[axis] != last.axes[axis]) {
+                Tap(MakeEvent(EventKind::JoyAxis, port + 1, axis, now.axes[axis], 0));
+            }
+        }
+        if (now.hat != last.hat) Tap(MakeEvent(EventKind::JoyHat, port + 1, 0, now.hat, 0));
+        for (int button = 0; button < MaxJoystickButtons; ++button) {
+            if (now.buttons[button] != last.buttons[button]) {
+                Tap(MakeEvent(EventKind::JoyButton, port + 1, button, now.buttons[button] ? 1 : 0,
+                              0));
+            }
+        }
+        last = now;
+    }
 }
 
 void PollSdlEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // Playing a recording back: the window's input is not the game's.
+        if (handFed && event.type != SDL_QUIT &&
+            !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            continue;
+        }
         switch (event.type) {
-            case SDL_QUIT: closeRequested = true; break;
+            case SDL_QUIT: ApplyScriptEvent(MakeEvent(EventKind::Close, 0, 0, 0, 0)); break;
             case SDL_KEYDOWN:
-                if (!event.key.repeat) PressKey(VirtualKeyOf(event.key.keysym.scancode), true);
+                if (!event.key.repeat) WindowKey(VirtualKeyOf(event.key.keysym.scancode), true);
                 break;
-            case SDL_KEYUP: PressKey(VirtualKeyOf(event.key.keysym.scancode), false); break;
+            case SDL_KEYUP: WindowKey(VirtualKeyOf(event.key.keysym.scancode), false); break;
             case SDL_TEXTINPUT:
                 for (const char* c = event.text.text; *c; ++c) {
                     unsigned char byte = static_cast<unsigned char>(*c);
@@ -258,31 +341,87 @@ void PollSdlEvents() {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                mouseX = static_cast<float>(event.motion.x);
-                mouseY = static_cast<float>(event.motion.y);
+                ApplyScriptEvent(MakeEvent(EventKind::Mouse, 0, 0,
+                                           static_cast<float>(event.motion.x),
+                                           static_cast<float>(event.motion.y)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                mouseX = static_cast<float>(event.button.x);
-                mouseY = static_cast<float>(event.button.y);
-                PressButton(MouseButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+                if (mouseX != event.button.x || mouseY != event.button.y) {
+                    ApplyScriptEvent(MakeEvent(EventKind::Mouse, 0, 0,
+                                               static_cast<float>(event.button.x),
+                                               static_cast<float>(event.button.y)));
+                }
+                WindowButton(MouseButtonOf(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_JOYDEVICEADDED: OpenNewJoysticks(true); break;
             case SDL_JOYDEVICEREMOVED: CloseJoystick(event.jdevice.which); break;
             case SDL_WINDOWEVENT:
                 // Keys released while another window has focus would otherwise stay held.
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    ReleaseEverything();
-                    focusLost = true;
+                    ApplyScriptEvent(MakeEvent(EventKind::FocusLost, 0, 0, 0, 0));
                 }
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    ApplyScriptEvent(MakeEvent(EventKind::Close, 0, 0, 0, 0));
+                }
                 break;
             default: break;
         }
     }
+    if (inputTap) TapRealPads();
+}
+
+// A number as short as it can be written and still read back to the same float.
+std::string NumberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+std::string KeyWord(int code) {
+    const std::string name = tapKeyName ? tapKeyName(code) : std::string();
+    if (!name.empty() && tapKeyCodeOfName && tapKeyCodeOfName(name) == code) return name;
+    return "#" + std::to_string(code);
+}
+
+// `event` as a script line without its frame.
+std::string EventText(const ScriptEvent& event) {
+    static const char* const AxisNames[6] = {"X", "Y", "Z", "R", "U", "V"};
+    const std::string slot = "joy " + std::to_string(event.a) + " ";
+    switch (event.kind) {
+        case EventKind::Key: return "key " + KeyWord(event.a) + (event.b ? " down" : " up");
+        case EventKind::Mouse: return "mouse " + NumberText(event.x) + " " + NumberText(event.y);
+        case EventKind::Button:
+            return "button " + std::to_string(event.a) + (event.b ? " down" : " up");
+        case EventKind::JoyAxis:
+            return slot + "axis " + AxisNames[event.b] + " " + NumberText(event.x);
+        case EventKind::JoyHat: return slot + "hat " + NumberText(event.x);
+        case EventKind::JoyButton:
+            return slot + "button " + std::to_string(event.b) + (event.x != 0 ? " down" : " up");
+        case EventKind::JoyPlug: return slot + "plug " + event.name;
+        case EventKind::JoyUnplug: return slot + "unplug";
+        case EventKind::Close: return "close";
+        case EventKind::FocusLost: return "focus lost";
+    }
+    return std::string();
+}
+
+void Tap(const ScriptEvent& event) {
+    if (inputTap) inputTap(EventText(event));
+}
+
+ScriptEvent MakeEvent(EventKind kind, int a, int b, float x, float y) {
+    ScriptEvent event{};
+    event.kind = kind;
+    event.a = a;
+    event.b = b;
+    event.x = x;
+    event.y = y;
+    return event;
 }
 
 void ApplyScriptEvent(const ScriptEvent& event) {
+    Tap(event);
     switch (event.kind) {
         case EventKind::Key: PressKey(event.a, event.b != 0); break;
         case EventKind::Mouse:
@@ -398,6 +537,12 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
     if (kind == "key") {
         if (words.size() < 4) return MissingWords("FRAME key NAME down|up");
         event.kind = EventKind::Key;
+        // "#CODE": a key by its number, for the keys a recording found no name for.
+        if (words[2].size() > 1 && words[2][0] == '#' && words.size() == 4 &&
+            ParseInt(words[2].substr(1), event.a) && event.a > 0 && event.a < KeyCodeCount) {
+            if (!ParseState(words[3], event.b)) return NotState(words[3]);
+            return "";
+        }
         auto codeOf = [&](size_t end) {
             return keyCodeOfName ? keyCodeOfName(JoinWords(words, 2, end)) : 0;
         };
@@ -512,7 +657,7 @@ void ResetInputState() {
         port = Port();
     }
     // The pads found at start are no news: the controls calibrate them as they start.
-    if (backend == Backend::Real) OpenNewJoysticks(false);
+    if (!Scripted()) OpenNewJoysticks(false);
     joystickChanges.clear();
 }
 }  // namespace internal
@@ -618,6 +763,47 @@ bool PumpInputWhileWaiting() {
     return true;
 }
 
+void SetInputTap(InputTap tap, std::string (*keyName)(int),
+                 int (*keyCodeOfName)(const std::string&)) {
+    inputTap = tap;
+    tapKeyName = keyName;
+    tapKeyCodeOfName = keyCodeOfName;
+    for (PadReading& pad : tappedPads) pad = PadReading();
+}
+
+void SetInputHandFed(bool on) {
+    handFed = on;
+    if (!on) return;
+    for (Port& port : ports) {
+        if (port.joystick) SDL_JoystickClose(port.joystick);
+        port = Port();
+    }
+    for (ScriptedPad& pad : scriptedPads) pad = ScriptedPad();
+    joystickChanges.clear();
+}
+
+bool ApplyInputLine(const std::string& event, int (*keyCodeOfName)(const std::string&),
+                    std::string& error, bool apply) {
+    const std::string line = "0 " + event;
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) parts.push_back(word);
+    ScriptEvent parsed{};
+    error =
+        parts.size() < 2 ? "missing event" : ParseScriptLine(line, parts, keyCodeOfName, parsed);
+    if (!error.empty()) return false;
+    if (apply) ApplyScriptEvent(parsed);
+    return true;
+}
+
+void AttachScriptedPad(int port, const std::string& name, int buttons) {
+    if (port < 0 || port >= MaxJoysticks) return;
+    scriptedPads[port] = ScriptedPad();
+    scriptedPads[port].connected = true;
+    scriptedPads[port].name = name;
+    scriptedPads[port].buttonCount = std::clamp(buttons, 0, MaxJoystickButtons);
+}
+
 bool TakeFocusLoss() {
     const bool lost = focusLost;
     focusLost = false;
@@ -698,26 +884,26 @@ bool NextJoystickChange(int& port, bool& plugged) {
 
 std::string JoystickName(int port) {
     if (!PortConnected(port)) return std::string();
-    if (backend != Backend::Real) return scriptedPads[port].name;
+    if (Scripted()) return scriptedPads[port].name;
     const char* name = SDL_JoystickName(ports[port].joystick);
     return name ? name : "Joystick";
 }
 
 int JoystickButtons(int port) {
     if (!PortConnected(port)) return 0;
-    if (backend != Backend::Real) return 16;
+    if (Scripted()) return scriptedPads[port].buttonCount;
     return SDL_JoystickNumButtons(ports[port].joystick);
 }
 
 bool JoystickButtonDown(int port, int button) {
     if (!PortConnected(port) || button < 0 || button >= MaxJoystickButtons) return false;
-    if (backend != Backend::Real) return scriptedPads[port].buttons[button];
+    if (Scripted()) return scriptedPads[port].buttons[button];
     return SDL_JoystickGetButton(ports[port].joystick, button) != 0;
 }
 
 float JoystickAxis(int port, int axis) {
     if (!PortConnected(port) || axis < 0 || axis > 5) return 0;
-    if (backend != Backend::Real) return scriptedPads[port].axes[axis];
+    if (Scripted()) return scriptedPads[port].axes[axis];
     SDL_Joystick* joystick = ports[port].joystick;
     if (axis >= SDL_JoystickNumAxes(joystick)) return 0;
     float value = SDL_JoystickGetAxis(joystick, axis) / 32767.0f;
@@ -726,7 +912,7 @@ float JoystickAxis(int port, int axis) {
 
 float JoystickHat(int port) {
     if (!PortConnected(port)) return -1;
-    if (backend != Backend::Real) return scriptedPads[port].hat;
+    if (Scripted()) return scriptedPads[port].hat;
     SDL_Joystick* joystick = ports[port].joystick;
     if (SDL_JoystickNumHats(joystick) < 1) return -1;
     switch (SDL_JoystickGetHat(joystick, 0)) {

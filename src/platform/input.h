@@ -50,6 +50,7 @@ float JoystickHat(int port);
 // Loads a headless input script, one event a line ("#" starts a comment); an event at FRAME holds
 // from that frame on:
 //   FRAME key NAME down|up             NAME as the game shows keys ("Page Up", "X")
+//   FRAME key #CODE down|up            a key by its Windows virtual-key number
 //   FRAME mouse X Y                    virtual coordinates
 //   FRAME button 1|2 down|up
 //   FRAME joy SLOT axis X|Y|Z|R|U|V VALUE    SLOT 1..4 (port SLOT - 1), VALUE -1..1
@@ -66,5 +67,24 @@ float JoystickHat(int port);
 // `keyCodeOfName` turns a key name as the game shows it into its code (0 = unknown).
 bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
                      std::string& error);
+
+// Recording: every event the game is given from now on, from the window or from a script, goes to
+// `tap` as a script line without its frame ("key X down", "mouse 10 20", "joy 1 axis X 0.5").
+// A real pad's axes, hat and buttons are read after each poll and handed on as they change. Keys
+// are named by `keyName` where `keyCodeOfName` turns the name back into the same code, otherwise
+// written "#CODE". A null tap stops it.
+using InputTap = void (*)(const std::string& event);
+void SetInputTap(InputTap tap, std::string (*keyName)(int),
+                 int (*keyCodeOfName)(const std::string&));
+
+// Playback: the window's own input is dropped (only its close request still counts) and the pads
+// are the scripted ones, so that the game sees nothing but what ApplyInputLine gives it.
+void SetInputHandFed(bool on);
+// Gives the game one event written as a script line without its frame (with `apply` false, only
+// checks it); false (and `error`) when the line does not parse.
+bool ApplyInputLine(const std::string& event, int (*keyCodeOfName)(const std::string&),
+                    std::string& error, bool apply = true);
+// A scripted pad in `port` from the start, without news of its plugging in.
+void AttachScriptedPad(int port, const std::string& name, int buttons);
 
 }  // namespace platform

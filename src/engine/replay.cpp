@@ -1,0 +1,433 @@
+#include "engine/replay.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "engine/debug_log.h"
+#include "engine/frame.h"
+#include "engine/hooks.h"
+#include "platform/files.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr int CheckEvery = 60;
+const char* const ValueKinds[] = {"clock", "fps"};
+
+struct TimedEvent {
+    int frame, read;
+    std::string text;
+};
+
+ReplayMode mode = ReplayMode::Off;
+std::string replayPath;
+int waitReads = 0;
+
+// Recording.
+std::FILE* out = nullptr;
+std::vector<std::string> head;
+std::vector<std::string> early;  // body lines that came before the head was complete
+bool headWritten = false;
+// The end frame's checksum is written once, whichever way the run ends.
+int lastCheckWritten = -1;
+
+// Playback.
+int (*codeOfName)(const std::string&) = nullptr;
+std::vector<TimedEvent> events;
+size_t nextEvent = 0;
+std::map<std::string, std::deque<int>> values;
+std::map<int, uint64_t> checks;
+std::map<std::string, std::string> settings;
+std::vector<std::string> padLines;
+int endFrame = -1;
+int checksMatched = 0;
+int lastCompared = -1;
+bool failed = false;
+
+std::string Stamp() {
+    std::string stamp = std::to_string(FrameNumber);
+    if (waitReads > 0) stamp += "+" + std::to_string(waitReads);
+    return stamp;
+}
+
+void Write(const std::string& line) {
+    if (!headWritten) {
+        early.push_back(line);
+        return;
+    }
+    if (!out) return;
+    std::fputs(line.c_str(), out);
+    std::fputc('\n', out);
+}
+
+void OnTap(const std::string& event) { Write(Stamp() + " " + event); }
+
+bool IsValueKind(const std::string& word) {
+    for (const char* kind : ValueKinds) {
+        if (word == kind) return true;
+    }
+    return false;
+}
+
+std::string HexOf(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+uint64_t StateChecksum() { return Hooks.playChecksum ? Hooks.playChecksum() : 0; }
+
+void WriteCheck() {
+    if (lastCheckWritten == FrameNumber) return;
+    lastCheckWritten = FrameNumber;
+    Write(std::to_string(FrameNumber) + " check " + HexOf(StateChecksum()));
+}
+
+void Say(std::FILE* stream, const std::string& text) {
+    std::fprintf(stream, "glowhop: %s\n", text.c_str());
+    LogLine(text);
+}
+
+// Compares the state now with the recording's at this frame, if it holds one; false (and said)
+// when it differs.
+bool CompareCheck() {
+    const auto found = checks.find(FrameNumber);
+    if (found == checks.end() || failed || lastCompared == FrameNumber) return !failed;
+    lastCompared = FrameNumber;
+    const uint64_t now = StateChecksum();
+    if (now == found->second) {
+        ++checksMatched;
+        return true;
+    }
+    failed = true;
+    Say(stderr, "replay " + replayPath + ": the game state differs from the recording at frame " +
+                    std::to_string(FrameNumber) + " (checksum " + HexOf(now) + ", recorded " +
+                    HexOf(found->second) + "); " + std::to_string(checksMatched) +
+                    " earlier checksums were equal");
+    return false;
+}
+
+bool ParseWhole(const std::string& word, long long low, long long high, long long& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+// "FRAME" or "FRAME+READ".
+bool ParseStamp(const std::string& word, int& frame, int& read) {
+    const size_t plus = word.find('+');
+    long long f = 0, r = 0;
+    if (!ParseWhole(word.substr(0, plus), 0, 1000000000, f)) return false;
+    if (plus != std::string::npos && (!ParseWhole(word.substr(plus + 1), 1, 1000000000, r))) {
+        return false;
+    }
+    frame = static_cast<int>(f);
+    read = static_cast<int>(r);
+    return true;
+}
+
+// The text after the first `count` words of `line`.
+std::string Rest(const std::string& line, int count) {
+    size_t at = 0;
+    for (int word = 0; word < count && at != std::string::npos; ++word) {
+        at = line.find_first_not_of(' ', at);
+        if (at != std::string::npos) at = line.find(' ', at);
+    }
+    if (at == std::string::npos) return std::string();
+    at = line.find_first_not_of(' ', at);
+    return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+void ApplyDue(int frame, int read) {
+    while (nextEvent < events.size()) {
+        const TimedEvent& event = events[nextEvent];
+        if (event.frame > frame || (event.frame == frame && event.read > read)) break;
+        std::string error;
+        platform::ApplyInputLine(event.text, codeOfName, error);
+        ++nextEvent;
+    }
+}
+
+}  // namespace
+
+void StateHash::Bytes(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        value ^= bytes[i];
+        value *= 1099511628211ull;
+    }
+}
+
+void StateHash::Int(int64_t number) { Bytes(&number, sizeof number); }
+
+void StateHash::Float(float number) {
+    // Both zeros are the same state.
+    if (number == 0) number = 0;
+    Bytes(&number, sizeof number);
+}
+
+ReplayMode CurrentReplayMode() { return mode; }
+
+void ResetReplay() {
+    if (out) std::fclose(out);
+    out = nullptr;
+    platform::SetInputTap(nullptr, nullptr, nullptr);
+    mode = ReplayMode::Off;
+    replayPath.clear();
+    waitReads = 0;
+    head.clear();
+    early.clear();
+    headWritten = false;
+    lastCheckWritten = -1;
+    codeOfName = nullptr;
+    events.clear();
+    nextEvent = 0;
+    values.clear();
+    checks.clear();
+    settings.clear();
+    padLines.clear();
+    endFrame = -1;
+    checksMatched = 0;
+    lastCompared = -1;
+    failed = false;
+}
+
+bool StartRecording(const std::string& path, std::string (*keyName)(int),
+                    int (*keyCodeOfName)(const std::string&), std::string& error) {
+    ResetReplay();
+    if (platform::FileType(path) == platform::FileFolder) {
+        error = path + ": is a folder, not a replay file";
+        return false;
+    }
+    out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        error = path + ": cannot write the replay (" + std::strerror(errno) + ")";
+        return false;
+    }
+    mode = ReplayMode::Record;
+    replayPath = path;
+    head.push_back("glowhop-replay " + std::to_string(ReplayFormatVersion));
+    head.push_back(std::string("game ") + GLOWHOP_VERSION);
+    for (int port = 0; port < 4; ++port) {
+        if (!platform::JoystickConnected(port)) continue;
+        head.push_back("pad " + std::to_string(port + 1) + " " +
+                       std::to_string(platform::JoystickButtons(port)) + " " +
+                       platform::JoystickName(port));
+    }
+    platform::SetInputTap(OnTap, keyName, keyCodeOfName);
+    return true;
+}
+
+bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&),
+                std::string& error) {
+    ResetReplay();
+    if (platform::FileType(path) == platform::FileFolder) {
+        error = path + ": is a folder, not a replay";
+        return false;
+    }
+    std::ifstream file(path);
+    if (!file) {
+        error = path + ": cannot open the replay (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    bool inBody = false;
+    auto fail = [&](const std::string& what) {
+        error = path + ":" + std::to_string(number) + ": " + what;
+        ResetReplay();
+        return false;
+    };
+    while (std::getline(file, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream split(line);
+        std::vector<std::string> words;
+        for (std::string word; split >> word;) words.push_back(word);
+        if (number == 1) {
+            long long version = 0;
+            if (words.size() != 2 || words[0] != "glowhop-replay" ||
+                !ParseWhole(words[1], 0, 1000000, version)) {
+                return fail("not a replay (it must begin with \"glowhop-replay VERSION\")");
+            }
+            if (version != ReplayFormatVersion) {
+                error = path + ": the replay is of format version " + words[1] +
+                        "; this game plays format version " + std::to_string(ReplayFormatVersion) +
+                        " only";
+                ResetReplay();
+                return false;
+            }
+            continue;
+        }
+        if (words.empty()) continue;
+        if (!inBody) {
+            if (words[0] == "---") {
+                inBody = true;
+            } else if (words[0] == "game") {
+            } else if (words[0] == "set" && words.size() >= 2) {
+                settings[words[1]] = Rest(line, 2);
+            } else if (words[0] == "pad" && words.size() >= 4) {
+                long long slot = 0, buttons = 0;
+                if (!ParseWhole(words[1], 1, 4, slot) || !ParseWhole(words[2], 0, 32, buttons)) {
+                    return fail("expected \"pad SLOT BUTTONS NAME\" with SLOT 1 to 4");
+                }
+                padLines.push_back(line);
+            } else {
+                return fail("unknown line in the head: '" + line + "'");
+            }
+            continue;
+        }
+        int frame = 0, read = 0;
+        if (!ParseStamp(words[0], frame, read) || words.size() < 2) {
+            return fail("expected FRAME[+READ] and an event, not '" + line + "'");
+        }
+        if (!events.empty() || !values.empty()) {
+            // Events must come in the order they were given.
+            const TimedEvent* last = events.empty() ? nullptr : &events.back();
+            if (last && (frame < last->frame || (frame == last->frame && read < last->read))) {
+                return fail("the frames go backwards");
+            }
+        }
+        const std::string& kind = words[1];
+        long long number64 = 0;
+        if (kind == "check") {
+            uint64_t sum = 0;
+            char* end = nullptr;
+            if (words.size() != 3) return fail("expected \"FRAME check HEX\"");
+            sum = std::strtoull(words[2].c_str(), &end, 16);
+            if (words[2].empty() || *end != '\0') return fail("the checksum must be hexadecimal");
+            checks[frame] = sum;
+        } else if (kind == "end") {
+            endFrame = frame;
+        } else if (IsValueKind(kind)) {
+            if (words.size() != 3 || !ParseWhole(words[2], -2147483648LL, 2147483647LL, number64)) {
+                return fail("expected \"FRAME " + kind + " NUMBER\"");
+            }
+            values[kind].push_back(static_cast<int>(number64));
+        } else {
+            std::string problem;
+            const std::string text = Rest(line, 1);
+            if (!platform::ApplyInputLine(text, keyCodeOfName, problem, false))
+                return fail(problem);
+            events.push_back({frame, read, text});
+        }
+    }
+    if (file.bad()) {
+        error = path + ": cannot read the replay";
+        ResetReplay();
+        return false;
+    }
+    if (number == 0) return fail("empty: not a replay");
+    if (!inBody) return fail("the head never ends (no \"---\" line)");
+    // A recording cut short (killed) plays to its last checksum.
+    if (endFrame < 0) endFrame = checks.empty() ? 0 : checks.rbegin()->first;
+    mode = ReplayMode::Play;
+    replayPath = path;
+    codeOfName = keyCodeOfName;
+    return true;
+}
+
+void StartPlayback() {
+    if (mode != ReplayMode::Play) return;
+    platform::SetInputHandFed(true);
+    for (const std::string& line : padLines) {
+        std::istringstream split(line);
+        std::string word;
+        int slot = 0, buttons = 0;
+        split >> word >> slot >> buttons;
+        platform::AttachScriptedPad(slot - 1, Rest(line, 3), buttons);
+    }
+}
+
+void ReplaySetting(const std::string& name, std::string& value) {
+    if (mode == ReplayMode::Record) {
+        head.push_back("set " + name + " " + value);
+    } else if (mode == ReplayMode::Play) {
+        const auto found = settings.find(name);
+        if (found != settings.end()) value = found->second;
+    }
+}
+
+void ReplaySettingsDone() {
+    if (mode != ReplayMode::Record || headWritten) return;
+    headWritten = true;
+    for (const std::string& line : head) Write(line);
+    Write("---");
+    for (const std::string& line : early) Write(line);
+    early.clear();
+    std::fflush(out);
+}
+
+void ReadFrameInput() {
+    waitReads = 0;
+    platform::PollInput(FrameNumber);
+    if (mode == ReplayMode::Play) ApplyDue(FrameNumber, 0);
+}
+
+bool ReadWaitInput() {
+    ++waitReads;
+    const bool more = platform::PumpInputWhileWaiting();
+    if (mode != ReplayMode::Play) return more;
+    ApplyDue(FrameNumber, waitReads);
+    // A recorded wait ended on an event of its own frame; with none left there, a replay that
+    // went its own way would wait for ever.
+    return nextEvent < events.size() && events[nextEvent].frame == FrameNumber;
+}
+
+int PlayValue(const char* kind, int measured) {
+    if (mode == ReplayMode::Record) {
+        Write(Stamp() + " " + kind + " " + std::to_string(measured));
+    } else if (mode == ReplayMode::Play) {
+        std::deque<int>& queue = values[kind];
+        if (!queue.empty()) {
+            measured = queue.front();
+            queue.pop_front();
+        }
+    }
+    return measured;
+}
+
+int PlayClock() { return PlayValue("clock", Now()); }
+
+void ReplayFrameEnded() {
+    if (mode == ReplayMode::Record) {
+        if (FrameNumber % CheckEvery == 0) WriteCheck();
+        if (out && headWritten) std::fflush(out);
+    } else if (mode == ReplayMode::Play) {
+        if (!CompareCheck() || FrameNumber >= endFrame) EndProgram();
+    }
+}
+
+void FinishReplay() {
+    if (mode == ReplayMode::Record) {
+        ReplaySettingsDone();
+        WriteCheck();
+        Write(std::to_string(FrameNumber) + " end");
+        if (out) std::fclose(out);
+        out = nullptr;
+        platform::SetInputTap(nullptr, nullptr, nullptr);
+        mode = ReplayMode::Off;
+    } else if (mode == ReplayMode::Play && !failed) {
+        if (!CompareCheck()) return;
+        if (FrameNumber != endFrame) {
+            failed = true;
+            Say(stderr, "replay " + replayPath + ": the run ended at frame " +
+                            std::to_string(FrameNumber) + ", the recording at frame " +
+                            std::to_string(endFrame));
+            return;
+        }
+        Say(stdout, "replay " + replayPath + ": played to frame " + std::to_string(FrameNumber) +
+                        ", all " + std::to_string(checksMatched) + " checksums equal");
+    }
+}
+
+bool ReplayFailed() { return failed; }

@@ -1,0 +1,75 @@
+// Recording a run and playing it back: the settings that change play, every input event the game
+// is given with the frame it came in, the readings from outside that play depends on (the clock
+// where it feeds the generator, the engine test's measured speed), and a checksum of the game
+// state every 60 frames. Playback feeds the same events in the same places and stops at the first
+// checksum that differs.
+//
+// A replay is text, one item a line:
+//   glowhop-replay 1              the format version (the first line)
+//   game 1.0.0                    the game's version that recorded it
+//   pad SLOT BUTTONS NAME         a pad plugged in from the start
+//   set NAME VALUE                a setting that changes play
+//   ---                           the end of the head
+//   FRAME[+READ] EVENT            an input event as the input script writes it ("key X down"),
+//                                 given at the input read that starts FRAME, or at the READ-th
+//                                 read of a wait (for a key's release) inside that frame
+//   FRAME[+READ] clock|fps VALUE  a reading from outside that play took there
+//   FRAME check HEX               the game state's checksum at the end of the frame before FRAME
+//   FRAME end                     the run ended there
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int ReplayFormatVersion = 1;
+
+enum class ReplayMode { Off, Record, Play };
+ReplayMode CurrentReplayMode();
+// Back to Off, everything dropped (a recording's file is closed).
+void ResetReplay();
+
+// Starts recording into `path` (written as the run goes, so a run cut short keeps what it did).
+// Call after any input script is loaded and before the first input read. `keyName` and
+// `keyCodeOfName` name the keys as the game shows them.
+bool StartRecording(const std::string& path, std::string (*keyName)(int),
+                    int (*keyCodeOfName)(const std::string&), std::string& error);
+
+// Reads a whole replay for playback. On failure `error` says why: a file that cannot be read, a
+// line that does not parse ("FILE:LINE: what"), or another format version.
+bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&),
+                std::string& error);
+// Once the platform is up: the window's input is dropped, the recorded pads are plugged in.
+void StartPlayback();
+
+// A setting that changes play, in the same order on both sides: recording notes `value` in the
+// head; playback replaces it by the recorded one (a setting the replay does not hold is kept).
+void ReplaySetting(const std::string& name, std::string& value);
+// The head is complete: a recording writes it, with whatever came in before.
+void ReplaySettingsDone();
+
+// The input read that starts a frame (instead of platform::PollInput) and one read of a wait
+// (instead of platform::PumpInputWhileWaiting; false when nothing more can arrive).
+void ReadFrameInput();
+bool ReadWaitInput();
+
+// A reading from outside that play depends on, by its kind ("clock", "fps"): recording notes the
+// measured value, playback gives the recorded one in its turn.
+int PlayValue(const char* kind, int measured);
+// The clock, where what it says changes play (it seeds the generator or decides a spawn).
+int PlayClock();
+
+// At every frame end, with FrameNumber just advanced: the checksum every 60 frames (recorded, or
+// compared and the run stopped at the first difference), and playback's end at the recorded last
+// frame.
+void ReplayFrameEnded();
+// At shutdown: a recording notes its end; playback says how it went.
+void FinishReplay();
+// Playback found a difference (or ended elsewhere than the recording): the exit code is 1.
+bool ReplayFailed();
+
+// 64-bit FNV-1a, value by value: the game's checksum is built with these.
+struct StateHash {
+    uint64_t value = 14695981039346656037ull;
+    void Bytes(const void* data, size_t size);
+    void Int(int64_t number);
+    void Float(float number);
+};
