@@ -13,6 +13,7 @@
 
 #include "app/startup.h"
 #include "engine/display.h"
+#include "engine/folders.h"
 #include "engine/frame.h"
 #include "engine/random_source.h"
 #include "engine/settings.h"
@@ -23,6 +24,7 @@
 #include "gameplay/player.h"
 #include "input/controls.h"
 #include "scores/counters.h"
+#include "scores/score_store.h"
 #include "test_support.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
@@ -561,6 +563,38 @@ TEST_F(AutoplayerEndToEndTest, TheTitlesPanelShowsTheGamesOfEachDifficultyAfterA
     EXPECT_GT(rowText(easy, easyLit), 40);
     EXPECT_GT(rowText(hard, hardLit), 40);
     EXPECT_NE(easyLit, hardLit) << "each difficulty shows its own game";
+}
+
+// --games 2: the --level game and one the title starts, each recorded as it ends, and then the
+// normal shutdown long before the frame limit.
+TEST_F(AutoplayerEndToEndTest, TheGameLimitEndsTheRunOnceTheLastGameIsRecorded) {
+    int exitCode = -1;
+    const std::string log = Run("--no-video --level 2 1 --games 2 --frames 100000", exitCode);
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_NE(log.find("Play again, soon!!"), std::string::npos) << log;
+    std::vector<std::string> recorded;
+    for (size_t at = log.find("Score record added: "); at != std::string::npos;
+         at = log.find("Score record added: ", at + 1)) {
+        recorded.push_back(log.substr(at, log.find('\n', at) - at));
+    }
+    ASSERT_EQ(recorded.size(), 2u) << log;
+    for (const std::string& line : recorded) {
+        EXPECT_NE(line.find("difficulty 2, score "), std::string::npos) << line;
+    }
+    // The title started the second game and no third.
+    const size_t start = log.find("Autoplay : the title starts a game");
+    ASSERT_NE(start, std::string::npos) << log;
+    EXPECT_EQ(log.find("Autoplay : the title starts a game", start + 1), std::string::npos);
+    EXPECT_GT(log.find("Score record added: ", log.find("Score record added: ") + 1), start);
+
+    // Both games are in the store the run left.
+    GameDataFolder = root + "/Files/284/";
+    ResetScoreStore();
+    LoadScores();
+    GameDataFolder.clear();
+    EXPECT_EQ(ScoreRecordCount, 2);
+    for (const Scores& record : ScoreList) EXPECT_EQ(record.GameMode, 2);
+    ResetScoreStore();
 }
 
 TEST_F(AutoplayerEndToEndTest, StartsAGameFromTheTitleAndStopsAtTheFrameLimit) {

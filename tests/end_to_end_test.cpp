@@ -277,6 +277,7 @@ TEST_F(EndToEndTest, BadCommandLinesAndScriptsAreRejected) {
         {"--frobnicate", "", 2, {"unknown option", "'--frobnicate'"}},
         {"--frames", "", 2, {"--frames", "needs a value"}},
         {"--frames ten", "", 2, {"--frames", "whole number", "'ten'"}},
+        {"--games 0", "", 2, {"--games", "whole number", "'0'"}},
         {"--shot 5", "", 2, {"FRAME:FILE", "'5'"}},
         {"--no-video", "", 2, {"--no-video", "--headless"}},
         {headless + "--shot 2:ROOT/shot.png", "", 2, {"--shot", "--no-video"}},

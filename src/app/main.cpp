@@ -24,6 +24,7 @@ const char* const Usage =
     "  --no-video        with --headless: draw nothing at all\n"
     "  --script FILE     scripted input for a headless run\n"
     "  --frames N        shut down normally after N frames\n"
+    "  --games N         shut down normally once N games have ended\n"
     "  --shot N:FILE     save frame N as a PNG picture (repeatable)\n"
     "  --level D L       skip the title: play from level L (1..4) of difficulty D (0..2)\n"
     "  --autoplay        the game plays itself, game after game (with or without --headless)\n"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
             scriptPath = Absolute(value("FILE"));
         } else if (option == "--frames") {
             FrameLimit = ParseInteger(option, value("N"), 1, 100000000L);
+        } else if (option == "--games") {
+            GameLimit = ParseInteger(option, value("N"), 1, 100000000L);
         } else if (option == "--shot") {
             const std::string shot = value("FRAME:FILE");
             const size_t colon = shot.find(':');

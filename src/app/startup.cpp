@@ -34,10 +34,14 @@
 bool EscapeLatch = false;
 int CommandLineDifficulty = 0;
 int CommandLineLevel = 0;
+int GameLimit = 0;
+int GamesPlayed = 0;
 
 namespace {
 constexpr int KeyEscape = 27;
 constexpr int StartUpMinimumMs = 2500;
+
+bool GameLimitReached() { return GameLimit > 0 && GamesPlayed >= GameLimit; }
 
 void CameraPosition(float& x, float& y) {
     x = CameraX;
@@ -102,6 +106,7 @@ void ResetStartUpState() {
     GamePhase = 0;
     EscapeLatch = false;
     Difficulty = 0;
+    GamesPlayed = 0;
 }
 
 bool FrontEndShouldQuit(bool escapeHeld) {
@@ -113,6 +118,7 @@ void PlayFromFrontEnd(int firstLevel) {
     LeaveFrontEnd();
     PlayGame(firstLevel);
     BackToFrontEnd();
+    ++GamesPlayed;
 }
 
 void LeaveFrontEnd() {
@@ -212,12 +218,13 @@ void StartUp() {
         Difficulty = CommandLineDifficulty;
         PlayFromFrontEnd(CommandLineLevel);
     }
-    for (;;) {
+    while (!GameLimitReached()) {
         BeginFrame(1);
         ResetDrawState();
         DrawBackground();
         if (TitleFrame()) {
             PlayFromFrontEnd(1);
+            if (GameLimitReached()) break;
             // The game's frames left the canvas behind; the rest of this frame needs a clean one
             // (the panel and prompt have just gone back off screen, so nothing else is lost).
             BeginFrame(1);

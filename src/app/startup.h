@@ -10,6 +10,10 @@ extern bool EscapeLatch;  // set when a game returns; Escape cannot quit until r
 // first title frame. Level 0 means none. Set before StartUp and left alone by its resets.
 extern int CommandLineDifficulty;
 extern int CommandLineLevel;
+// --games N: after the Nth game has returned to the title the program shuts down through the
+// normal shutdown, so a run of whole games ends on its own (0: no limit).
+extern int GameLimit;
+extern int GamesPlayed;  // games that have returned to the front end since start-up
 
 void ResetStartUpState();
 

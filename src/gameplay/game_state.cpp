@@ -2,6 +2,7 @@
 
 #include "audio/sound_effects.h"
 #include "engine/date_stamp.h"
+#include "engine/debug_log.h"
 #include "engine/frame.h"
 #include "engine/random_source.h"
 #include "engine/replay.h"
@@ -161,6 +162,11 @@ void AddGameRecord() {
     record.GameMode = Difficulty;
     record.GameFlags = 0;
     record.Quit = GameEndState == 3 ? 1 : 0;
+    // What went into the store, so a long run of games can be checked against the file.
+    LogLine("Score record added: difficulty " + std::to_string(record.GameMode) + ", score " +
+            std::to_string(record.Score) + ", furthest level " +
+            std::to_string(record.Best[CountFurthestLevel]) + ", quit " +
+            std::to_string(record.Quit));
     AddRecord(record);
 }
 
