@@ -1,6 +1,7 @@
 #include "engine/assets.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -101,6 +102,47 @@ TEST_F(ImageLoadingTest, BadFilesGiveEmptyHandles) {
     // Drawing an empty handle does nothing (and does not crash).
     platform::DrawImage(0, 10, 10, 0);
     platform::DrawImage(12345, 10, 10, 0);
+}
+
+// A black picture of one-bit grey: its header's size is real, yet the file stays a few
+// kilobytes however many pixels it holds.
+std::string OneBitPng(uint32_t width, uint32_t height) {
+    auto bigEndian = [](uint32_t value) {
+        return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+        return bigEndian(static_cast<uint32_t>(data.size())) + body +
+               bigEndian(static_cast<uint32_t>(crc));
+    };
+    // 1 bit, grey, no interlace.
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\1\0\0\0\0", 5);
+    const std::string rows(static_cast<size_t>(height) * (1 + (width + 7) / 8), '\0');
+    std::string packed(compressBound(rows.size()), '\0');
+    uLongf packedSize = packed.size();
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(rows.data()), rows.size());
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+TEST_F(ImageLoadingTest, PicturesOfMoreThanTheLargestSizeAreRefusedUnread) {
+    // The pixels are allocated from the header alone: a header may not ask for more than the
+    // largest picture, even when its rows are all there.
+    struct Case {
+        uint32_t width, height;
+        bool loads;
+    };
+    const Case cases[] = {{16384, 1024, true}, {16384, 1025, false}, {4097, 4096, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string path = folder + "/large.png";
+        std::ofstream(path, std::ios::binary) << OneBitPng(c.width, c.height);
+        platform::Pixmap picture;
+        EXPECT_EQ(platform::LoadPng(path, picture), c.loads);
+        EXPECT_EQ(picture.rgba.size(), c.loads ? size_t{4} * c.width * c.height : 0u);
+    }
 }
 
 TEST(FontFaces, FacesAndSizesFollowTheDisplayWidth) {

@@ -172,7 +172,10 @@ bool LoadPng(const std::string& path, Pixmap& out) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    // The pixels are allocated before a single row is read, so a damaged header of a few bytes
+    // could claim a gigabyte; no picture of ours comes near this many pixels.
+    const uint64_t pixels = static_cast<uint64_t>(image.width) * image.height;
+    if (pixels == 0 || image.width > 16384 || image.height > 16384 || pixels > MaxPngPixels) {
         png_image_free(&image);
         return false;
     }

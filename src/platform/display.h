@@ -41,7 +41,8 @@ struct Pixmap {
 };
 // The back buffer at the real display size, opaque. False when there is no picture.
 bool ReadBackBuffer(Pixmap& out);
-// Reads a PNG into RGBA; false when it is missing or damaged.
+// Reads a PNG into RGBA; false when it is missing, damaged, or has more than MaxPngPixels.
+constexpr uint64_t MaxPngPixels = 4096 * 4096;
 bool LoadPng(const std::string& path, Pixmap& out);
 // zlib level 0..9.
 bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel);
