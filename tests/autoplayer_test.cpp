@@ -236,6 +236,33 @@ TEST_F(AutoplayerTest, OneFrameChoicesOnSmallMaps) {
         {"the level intro: hands off", [] { LevelIntroTimer = 40; }, false, false, false, false},
         {"past the level's end: hands off", [] { LevelEndTimer = 5; }, false, false, false, false},
         {"out of lives: hands off", [] { Lives = 0; }, false, false, false, false},
+        {"out of lives with every letter, Game Over shown a while: take the continue",
+         [] {
+             Lives = 0;
+             GameEnding = 1;
+             GameEndState = 2;
+             LetterBits = AllLetters;
+             GameEndCounter = 130;
+         },
+         true, false, false, false},
+        {"out of lives with every letter, Game Over just up: hands off yet",
+         [] {
+             Lives = 0;
+             GameEnding = 1;
+             GameEndState = 2;
+             LetterBits = AllLetters;
+             GameEndCounter = 20;
+         },
+         false, false, false, false},
+        {"out of lives with five letters: no continue to take",
+         [] {
+             Lives = 0;
+             GameEnding = 1;
+             GameEndState = 2;
+             LetterBits = AllLetters - 4;
+             GameEndCounter = 130;
+         },
+         false, false, false, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -329,6 +356,60 @@ TEST_F(AutoplayerTest, CrossesCoursesThroughTheHerosOwnMovement) {
         }
         SCOPED_TRACE(c.what);
         EXPECT_GE(PlayerX, 64.0f * 22) << "after " << frames << " frames";
+        EXPECT_EQ(Lives, 5);
+    }
+}
+
+// Boss fights played through the hero's own movement (the boss stands still: no object pass).
+TEST_F(AutoplayerTest, BossFightMovesPlayedThrough) {
+    struct Case {
+        const char* what;
+        void (*build)();
+        bool (*done)();
+        int frames;
+    };
+    const Case cases[] = {
+        // Down let go while he falls through a rung, and the rung catches him again.
+        {"a pickup below the ladder he stands on: down through the rungs to it",
+         [] {
+             Boss(600);
+             PutColumn(6, 9, 11, TileRung);
+             Put(12, 6, TileIceGrass);
+             PlayerY = FloorY(11);
+             PlayerVX = 0;
+         },
+         [] { return PlayerY == FloorY(13); }, 120},
+        // The press that turns him carries him a little toward it, so the turn must not wait for
+        // a step that is out of its reach.
+        {"a star in hand, his back to the boss at the edge of its reach: turn and throw",
+         [] {
+             HeldWeapon = 1;
+             Boss(180);
+             PlayerVX = 0;
+             PlayerFacing = -1;
+         },
+         [] { return HeldWeapon == 0 && PlayerFacing == 1; }, 120},
+        {"the same with a wall at his back: turn where he stands and throw",
+         [] {
+             HeldWeapon = 1;
+             PutColumn(5, 0, 12, TileSolid);
+             Boss(180);
+             PlayerVX = 0;
+             PlayerFacing = -1;
+         },
+         [] { return HeldWeapon == 0 && PlayerFacing == 1; }, 120},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.build();
+        int frames = 0;
+        while (!c.done() && frames < c.frames) {
+            Play(1);
+            ++frames;
+        }
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.done()) << "not after " << frames << " frames; hero at " << PlayerX << ", "
+                              << PlayerY;
         EXPECT_EQ(Lives, 5);
     }
 }

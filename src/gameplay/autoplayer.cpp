@@ -48,11 +48,16 @@ constexpr int StompKind = 8;
 // The boss fight: its reach across (half its picture and half his) and the furthest he throws
 // from. It leaps with its own gravity, as high as BossLeap.
 constexpr float BossNear = 176, BossFar = 520;
+// Room he makes before turning to face it: the turn's press carries him a few pixels its way.
+constexpr float TurnRoom = 48;
 constexpr float BossGravity = 0.2f, BossTerminal = 14, BossLeap = 360;
 // Resting, it leaps only from a crouch: its animation frames 19 on (it steps a tenth a frame).
 constexpr float BossCrouch = 19;
 // Weapons are kept for the boss once its column is this close.
 constexpr int KeepWeaponsColumns = 40;
+
+// Frames of "Game Over" he looks at before he takes the continue on offer.
+constexpr int ContinueAfter = 60;
 
 // How many frames the look ahead follows a jump or a run.
 constexpr int Horizon = 110;
@@ -552,10 +557,10 @@ bool NearestWeapon(const Hero& h, const ObjectSlot& boss, int& row, int& column)
     return best < 1e9f;
 }
 
-// The way down from his floor toward `column`: to the gap in his floor (or the ladder rungs, which
-// Down lets him through) nearest that column on screen and out of the boss's way, chosen by where
-// he is headed so that he keeps to it.
-void WayDown(const Hero& h, const ObjectSlot& boss, int column, Intent& intent) {
+// The way down from his floor toward (`row`, `column`): to the gap in his floor (or the ladder
+// rungs, which Down lets him through) nearest that column on screen and out of the boss's way,
+// chosen by where he is headed so that he keeps to it.
+void WayDown(const Hero& h, const ObjectSlot& boss, int row, int column, Intent& intent) {
     const int first = ColumnOf(CameraTargetX + 4),
               last = ColumnOf(CameraTargetX + VirtualWidth - 4);
     int best = -1;
@@ -569,6 +574,8 @@ void WayDown(const Hero& h, const ObjectSlot& boss, int column, Intent& intent) 
     if (std::fabs(toGap) > 8) intent.move = Sign(toGap);
     intent.drop = true;
     intent.down = h.column == best;
+    // Down stays held through the fall: let go over a rung and the rung holds him again.
+    if (intent.down) Autoplayer.DropToRow = row;
 }
 
 // The boss battle: out from under the boss first; with a weapon, face it from a distance and
@@ -580,19 +587,25 @@ void FightBoss(const Hero& h, const ObjectSlot& boss, Intent& intent) {
     const float distance = std::fabs(dx);
     const int weapon = HeldWeapon;
     int row = 0, column = 0;
+    bool turning = false;
     intent.move = 0;
     if (BossThreatens(boss, h.x, h.y)) {
         intent.move = -toward;
     } else if (weapon >= 1 && weapon <= 3) {
-        if (distance > BossFar || PlayerFacing != toward) {
+        if (distance > BossFar) {
             intent.move = toward;
+        } else if (PlayerFacing != toward) {
+            // Turning to face it takes a press toward it, which carries him a little its way:
+            // room for that first.
+            turning = true;
+            intent.move = distance < BossNear + TurnRoom ? -toward : toward;
         } else if (BossInLine(h, boss, weapon)) {
             intent.throwNow = true;
         }
     } else if (NearestWeapon(h, boss, row, column)) {
         const float toPickup = 64.0f * column - h.x;
         if (row > h.row && h.standing) {
-            WayDown(h, boss, column, intent);
+            WayDown(h, boss, row, column, intent);
         } else {
             if (std::fabs(toPickup) > 16) intent.move = Sign(toPickup);
             if (row < h.row && std::fabs(toPickup) < 128 && h.standing) intent.jump = FullJump;
@@ -602,15 +615,29 @@ void FightBoss(const Hero& h, const ObjectSlot& boss, Intent& intent) {
         // leap scatters pickups.
         const float spot = boss.X - toward * (BossNear + 32);
         if (h.standing && Autoplayer.BossRow > h.floorRow) {
-            WayDown(h, boss, ColumnOf(spot), intent);
+            WayDown(h, boss, Autoplayer.BossRow - 1, ColumnOf(spot), intent);
         } else if (std::fabs(spot - h.x) > 24) {
             intent.move = Sign(spot - h.x);
         }
     }
+    // Falling from a drop through rungs, Down stays held until he is down at the row he went for.
+    if (h.standing) {
+        if (!intent.down) Autoplayer.DropToRow = 0;
+    } else if (h.row < Autoplayer.DropToRow) {
+        intent.down = true;
+    }
     if (intent.move != 0) ReadMap(h, intent.move, intent);
+    // No room to be had (a wall or an edge behind him): he turns where he stands.
+    if (turning && (intent.move != -toward || intent.jump > 0)) {
+        intent.move = toward;
+        intent.jump = 0;
+    }
     // Never a step in under it (a press that only turns him to face it is no step).
     const float step = std::max(std::fabs(h.vx), 1.0f) + 8;
-    if (intent.move == toward && BossThreatens(boss, h.x + toward * step, h.y)) intent.move = 0;
+    if (intent.move == toward && PlayerFacing == toward &&
+        BossThreatens(boss, h.x + toward * step, h.y)) {
+        intent.move = 0;
+    }
 }
 
 // ---- Getting unstuck ----
@@ -766,10 +793,15 @@ int AutoplayChoice() {
     AutoplayerState& a = Autoplayer;
     const bool playing = LevelIntroTimer < 1 && LevelEndTimer == 0 && GameEnding == 0 && Lives > 0;
     if (!playing) {
-        // Hands off: nothing held, nothing under way.
+        // Hands off: nothing held, nothing under way; but a continue on offer once the game is
+        // over is taken, as a player with all the letters would.
         a.Controls = a.JumpHold = a.ThrowStep = a.EscapeFrames = 0;
         a.BestX = h.x;
-        return 0;
+        if (GameEndState == 2 && LetterBits == AllLetters && GameEndCounter > ContinueAfter) {
+            a.Controls = ControlBit(ControlRight);
+            LogLine("Autoplay : continue taken at frame " + std::to_string(FrameNumber));
+        }
+        return a.Controls;
     }
 
     GatherPieces(h.x);

@@ -22,6 +22,7 @@ struct AutoplayerState {
     bool Waiting;          // last frame it stood still on purpose (riding, or waiting for a ride)
     float BossY;           // the boss's Y last frame
     int BossRow;           // the floor row the boss last rested on (0 before it has)
+    int DropToRow;         // the row a drop through rungs in the boss fight is for (0 none)
     bool BossResting;      // the boss has not moved since last frame
     int Lives;             // Lives last frame, to notice one lost
     int LevelStartFrame;   // FrameNumber of the level's first frame

@@ -32,7 +32,6 @@ constexpr float CreepStartX = 512;  // past here the screen keeps creeping right
 constexpr int GameEndFrames = 160;
 constexpr int QuitEndCounter = 90;
 constexpr int KeyF5 = 116, KeyK = 75;
-constexpr int AllLetters = 63;
 // The stripes behind a level, held at the same strong teal as the title's.
 constexpr float GameTint[3] = {0, 3, 4};
 

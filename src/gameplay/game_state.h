@@ -17,9 +17,10 @@ extern int LevelNumber;     // 1..4
 extern int Lives;
 extern int Score;
 extern float ShownScore;
-extern int Apples;      // toward the next extra life, 0..49
-extern int LetterBits;  // letters of "CREDIT" taken in this game, bit k - 1 for letter k
-extern int HatId;       // the worn hat (a captured enemy's kind), 0 none
+extern int Apples;              // toward the next extra life, 0..49
+extern int LetterBits;          // letters of "CREDIT" taken in this game, bit k - 1 for letter k
+constexpr int AllLetters = 63;  // LetterBits with all six: a continue is on offer at the end
+extern int HatId;               // the worn hat (a captured enemy's kind), 0 none
 extern int HatTimer;
 extern int HeldWeapon;                            // 0 none, 1 flower star, 2 ice grass, 3 sphere
 extern int WeaponColour, WeaponHueA, WeaponHueB;  // of the held weapon, passed to the thrown one

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int AllLetters = 63;
 constexpr int LastLevel = 4;
 constexpr int ContinueHeldAt = 130, MenuChosenAt = 170;
 
