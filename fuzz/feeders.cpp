@@ -15,7 +15,9 @@
 #include "audio/music_player.h"
 #include "audio/music_script.h"
 #include "engine/folders.h"
+#include "engine/frame.h"
 #include "engine/hooks.h"
+#include "engine/replay.h"
 #include "engine/settings.h"
 #include "input/controls.h"
 #include "platform/audio.h"
@@ -317,6 +319,59 @@ std::string FeedInputScript(const uint8_t* data, size_t size) {
     return std::string();
 }
 
+// ---- replays ----
+
+std::string FeedReplay(const uint8_t* data, size_t size) {
+    const std::string path = WriteInput("run.rpl", data, size);
+    if (path.empty()) return NoScratch;
+    StartPlatform();
+    std::string error;
+    if (!LoadReplay(path, KeyCodeOfName, error)) {
+        if (error.empty()) return "a replay was refused without a word";
+        if (CurrentReplayMode() != ReplayMode::Off) return "a refused replay was left loaded";
+        return std::string();
+    }
+    if (CurrentReplayMode() != ReplayMode::Play) return "a loaded replay is not playing";
+    StartPlayback();
+    // The head as the game takes it: every number a setting can hold, none below 0.
+    int level[2] = {0, 1}, autoplay = 0, run = 1, slow = 0, switches[4] = {};
+    int bindings[101] = {};
+    ReplayNumbers("level", level, 2, ' ');
+    ReplayNumbers("autoplay", &autoplay, 1);
+    ReplayNumbers("run", &run, 1);
+    ReplayNumbers("slow-system", &slow, 1);
+    ReplayNumbers("bindings", bindings, 101);
+    ReplayNumbers("joysticks", switches, 4);
+    for (const int* values : {level, &autoplay, &run, &slow, switches, bindings}) {
+        if (values[0] < 0) return "a replayed setting read below 0";
+    }
+    if (*std::min_element(std::begin(bindings), std::end(bindings)) < 0) {
+        return "a replayed binding read below 0";
+    }
+    // The body as playback feeds it: frame by frame at first with a wait's reads, then the rest.
+    for (int frame = 0; frame < 8; ++frame) {
+        FrameNumber = frame;
+        ReadFrameInput();
+        for (int read = 0; read < 3 && ReadWaitInput(); ++read) {
+        }
+        PlayValue("clock", 0);
+        PlayValue("fps", 0);
+    }
+    FrameNumber = INT_MAX - 1;
+    ReadFrameInput();
+    while (ReadWaitInput()) {
+    }
+    for (int port = 0; port < 4; ++port) {
+        for (int axis = 0; axis < 6; ++axis) {
+            const float value = platform::JoystickAxis(port, axis);
+            if (!(value >= -1 && value <= 1)) return "a replayed joystick axis out of range";
+        }
+    }
+    FrameNumber = 0;
+    ResetReplay();
+    return std::string();
+}
+
 // ---- pictures ----
 
 std::string FeedPng(const uint8_t* data, size_t size) {
@@ -386,6 +441,7 @@ const std::vector<Target>& Targets() {
         {"scores", FeedScores},
         {"music_script", FeedMusicScript},
         {"input_script", FeedInputScript},
+        {"replay", FeedReplay},
         {"png", FeedPng},
         {"wav", FeedWave},
     };

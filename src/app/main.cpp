@@ -245,19 +245,16 @@ int main(int argc, char** argv) {
     }
     StartPlayback();
     // The command line's choices that change play: recorded, or taken from the replay.
-    std::string level =
-        std::to_string(CommandLineDifficulty) + " " + std::to_string(CommandLineLevel);
-    ReplaySetting("level", level);
-    std::string autoplay = AutoplayOn ? "1" : "0";
-    ReplaySetting("autoplay", autoplay);
+    int level[2] = {CommandLineDifficulty, CommandLineLevel};
+    ReplayNumbers("level", level, 2, ' ');
+    int autoplay = AutoplayOn ? 1 : 0;
+    ReplayNumbers("autoplay", &autoplay, 1);
     if (!replayPath.empty()) {
-        int difficulty = 0, first = 0;
-        if (std::sscanf(level.c_str(), "%d %d", &difficulty, &first) == 2 && difficulty >= 0 &&
-            difficulty <= 2 && first >= 0 && first <= 4) {
-            CommandLineDifficulty = difficulty;
-            CommandLineLevel = first;
+        if (level[0] <= 2 && level[1] <= 4) {
+            CommandLineDifficulty = level[0];
+            CommandLineLevel = level[1];
         }
-        AutoplayOn = autoplay == "1";
+        AutoplayOn = autoplay == 1;
     }
     ReadFrameInput();
     StartUp();

@@ -47,37 +47,16 @@ void CameraPosition(float& x, float& y) {
     x = CameraX;
     y = CameraY;
 }
-
-// One whole-number setting through the replay: recorded as it is, or taken from the replay.
-void ExchangeNumber(const std::string& name, int& setting) {
-    std::string text = std::to_string(setting);
-    ReplaySetting(name, text);
-    setting = std::atoi(text.c_str());
-}
-
-// Numbers written "a,b,c" through the replay.
-void ExchangeList(const std::string& name, int* values, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += (i > 0 ? "," : "") + std::to_string(values[i]);
-    ReplaySetting(name, text);
-    size_t at = 0;
-    for (int i = 0; i < count && at <= text.size(); ++i) {
-        values[i] = std::atoi(text.c_str() + at);
-        const size_t comma = text.find(',', at);
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-    }
-}
 }  // namespace
 
 void ExchangeReplaySettings() {
     if (CurrentReplayMode() == ReplayMode::Off) return;
-    ExchangeNumber("run", Settings[SettingRun]);
-    ExchangeNumber("slow-system", Settings[SettingSlowSystem]);
-    ExchangeList("bindings", KeyBindings, 101);
+    ReplayNumbers("run", &Settings[SettingRun], 1);
+    ReplayNumbers("slow-system", &Settings[SettingSlowSystem], 1);
+    ReplayNumbers("bindings", KeyBindings, 101);
     int switches[4];
     for (int slot = 1; slot <= 4; ++slot) switches[slot - 1] = Joysticks[slot].present ? 1 : 0;
-    ExchangeList("joysticks", switches, 4);
+    ReplayNumbers("joysticks", switches, 4);
     for (int slot = 1; slot <= 4; ++slot) Joysticks[slot].present = switches[slot - 1] != 0;
     ReplaySettingsDone();
     // A replay leaves the player's own settings file as it found it.

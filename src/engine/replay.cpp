@@ -1,5 +1,6 @@
 #include "engine/replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "engine/debug_log.h"
 #include "engine/frame.h"
 #include "engine/hooks.h"
+#include "engine/settings.h"
 #include "platform/files.h"
 #include "platform/input.h"
 
@@ -181,6 +183,7 @@ void ResetReplay() {
     if (out) std::fclose(out);
     out = nullptr;
     platform::SetInputTap(nullptr, nullptr, nullptr);
+    platform::SetInputHandFed(false);
     mode = ReplayMode::Off;
     replayPath.clear();
     waitReads = 0;
@@ -354,6 +357,21 @@ void ReplaySetting(const std::string& name, std::string& value) {
     } else if (mode == ReplayMode::Play) {
         const auto found = settings.find(name);
         if (found != settings.end()) value = found->second;
+    }
+}
+
+void ReplayNumbers(const std::string& name, int* values, int count, char separator) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += separator;
+        text += std::to_string(values[i]);
+    }
+    ReplaySetting(name, text);
+    size_t at = 0;
+    for (int i = 0; i < count && at < text.size(); ++i) {
+        const size_t end = std::min(text.find(separator, at), text.size());
+        values[i] = ReadSettingNumber(text.substr(at, end - at));
+        at = end + 1;
     }
 }
 

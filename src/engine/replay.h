@@ -43,6 +43,10 @@ void StartPlayback();
 // A setting that changes play, in the same order on both sides: recording notes `value` in the
 // head; playback replaces it by the recorded one (a setting the replay does not hold is kept).
 void ReplaySetting(const std::string& name, std::string& value);
+// Whole numbers through ReplaySetting, written joined by `separator`: playback reads each recorded
+// one as a setting is read (a sign is ignored, values stop at 2147483647); a number the recorded
+// line lacks keeps its value.
+void ReplayNumbers(const std::string& name, int* values, int count, char separator = ',');
 // The head is complete: a recording writes it, with whatever came in before.
 void ReplaySettingsDone();
 
