@@ -1,5 +1,7 @@
 // Replays: the input tap that records every event the game is given, the stored replays of
 // tests/replays played back without video, and hand-edited or damaged replays that must be caught.
+#include "engine/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,39 @@ int CountWith(const std::vector<std::string>& lines, const std::string& piece) {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.find(piece) != std::string::npos;
     }));
+}
+
+// ---- The head's numbers: read as settings are, whatever a hand-edited replay holds.
+
+TEST(ReplayHeadTest, RecordedNumbersReadAsSettingsDo) {
+    UseHeadlessDisplay();
+    const std::string path = testing::TempDir() + "head.rpl";
+    WriteLines(path, {"glowhop-replay 1", "set run 99999999999999", "set bindings 5,,-3,7",
+                      "set level 2  4", "set autoplay", "---", "60 end"});
+    std::string error;
+    ASSERT_TRUE(LoadReplay(path, KeyCodeOfName, error)) << error;
+    struct Case {
+        const char* name;
+        char separator;
+        std::vector<int> before, after;
+    };
+    const Case cases[] = {
+        {"run", ',', {1}, {2147483647}},  // stops at the largest, no overflow
+        {"bindings",
+         ',',
+         {1, 1, 1, 1, 1},
+         {5, 0, 3, 7, 1}},               // an empty field is 0, a sign is ignored
+        {"level", ' ', {0, 0}, {2, 0}},  // a second space is an empty field
+        {"autoplay", ',', {1}, {1}},     // nothing recorded: kept
+        {"slow-system", ',', {9}, {9}},  // not in the replay: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> values = c.before;
+        ReplayNumbers(c.name, values.data(), static_cast<int>(values.size()), c.separator);
+        EXPECT_EQ(values, c.after);
+    }
+    ResetReplay();
 }
 
 // ---- The tap: what it hands on reads back as the very same event.
