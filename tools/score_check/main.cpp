@@ -109,18 +109,17 @@ int main(int argc, char** argv) {
     const bool haveFile = platform::ReadTextLines(ScoreFilePath(), lines);
     LoadScores();
 
-    bool whole = true;
+    // The summary line first, then one line for each fault found.
+    std::vector<std::string> faults;
     // The account line, the totals and 40 lines of counters come before the records.
     constexpr int HeaderLines = 42;
     const int recordLines = haveFile ? static_cast<int>(lines.size()) - HeaderLines : 0;
     if (!played.empty() && !haveFile) {
-        std::printf("the score file %s is missing\n", ScoreFilePath().c_str());
-        whole = false;
+        faults.push_back("the score file " + ScoreFilePath() + " is missing");
     }
     if (ScoreRecordCount != std::max(0, recordLines)) {
-        std::printf("%d record lines, %d read back: damaged lines\n", recordLines,
-                    ScoreRecordCount);
-        whole = false;
+        faults.push_back(std::to_string(recordLines) + " record lines, " +
+                         std::to_string(ScoreRecordCount) + " read back: damaged lines");
     }
 
     std::printf("store: %zu records of %zu games played", ScoreList.size(), played.size());
@@ -138,25 +137,25 @@ int main(int argc, char** argv) {
                     games.size());
         const std::vector<int64_t> lost = Missing(KeptScores(games), held);
         const std::vector<int64_t> strange = Missing(held, all);
-        if (!lost.empty()) {
-            std::printf("\n  difficulty %d lost records it keeps, scores: %s", difficulty,
-                        List(lost).c_str());
-            whole = false;
-        }
+        const std::string which = "difficulty " + std::to_string(difficulty);
+        if (!lost.empty())
+            faults.push_back(which + " lost records it keeps, scores: " + List(lost));
         if (!strange.empty()) {
-            std::printf("\n  difficulty %d holds records never played, scores: %s", difficulty,
-                        List(strange).c_str());
-            whole = false;
+            faults.push_back(which + " holds records never played, scores: " + List(strange));
         }
     }
+    std::printf("\n");
     for (const Scores& record : ScoreList) {
         if (record.GameMode < 0 || record.GameMode > 2 || record.Level != 0 ||
             record.GameFlags != 0) {
-            std::printf("\n  a record of mode %d, level %d, flags %d, score %lld", record.GameMode,
-                        record.Level, record.GameFlags, static_cast<long long>(record.Score));
-            whole = false;
+            faults.push_back("a record of mode " + std::to_string(record.GameMode) + ", level " +
+                             std::to_string(record.Level) + ", flags " +
+                             std::to_string(record.GameFlags) + ", score " +
+                             std::to_string(record.Score));
         }
     }
-    std::printf("\n%s\n", whole ? "the store is whole" : "THE STORE IS DAMAGED");
+    for (const std::string& fault : faults) std::printf("  %s\n", fault.c_str());
+    const bool whole = faults.empty();
+    std::printf("%s\n", whole ? "the store is whole" : "THE STORE IS DAMAGED");
     return whole ? 0 : 1;
 }
