@@ -277,6 +277,29 @@ TEST_F(ScoreStoreTest, SaveThenLoadRestoresTheWholeStore) {
     }
 }
 
+// The account is only ever written back: whatever a save writes, the next load reads the same,
+// blanks and control characters at the ends of the name or password included.
+TEST_F(ScoreStoreTest, TheAccountReadsBackAsItWasSaved) {
+    struct Case {
+        std::string name, password;
+    };
+    const Case cases[] = {
+        {"Hopper", "Secret"},
+        {" Hopper ", "two words  "},
+        {"", std::string("\x01\0\0", 3)},
+        {"\t", ""},
+    };
+    for (const Case& c : cases) {
+        LoginName = c.name;
+        LoginPassword = c.password;
+        ASSERT_TRUE(SaveScores());
+        ResetScoreStore();
+        LoadScores();
+        EXPECT_EQ(LoginName, c.name) << "[" << c.name << "|" << c.password << "]";
+        EXPECT_EQ(LoginPassword, c.password) << "[" << c.name << "|" << c.password << "]";
+    }
+}
+
 TEST_F(ScoreStoreTest, AFinishedGameIsRecordedAndReadsBack) {
     ResetGameState();
     ResetAwardBits();

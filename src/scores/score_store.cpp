@@ -186,6 +186,20 @@ std::string RecordText(const Scores& record) {
     return text;
 }
 
+// The account line's name and password exactly as they stand, blanks at their ends included, so
+// that saving writes back what was read. A line without "|" gives its whole text to both, as the
+// settings' field reader would.
+void ReadAccount(const std::string& account) {
+    const size_t bar = account.find('|');
+    if (bar == std::string::npos) {
+        LoginName = LoginPassword = account;
+        return;
+    }
+    LoginName = account.substr(0, bar);
+    const size_t end = account.find('|', bar + 1);
+    LoginPassword = account.substr(bar + 1, end == std::string::npos ? end : end - bar - 1);
+}
+
 }  // namespace
 
 void ResetScoreStore() {
@@ -356,9 +370,7 @@ void LoadScores() {
         return index < lines.size() ? lines[index] : std::string();
     };
 
-    const std::string account = Unscramble(line(0), AccountKey());
-    LoginName = Field(account, "|", 1, 0);
-    LoginPassword = Field(account, "|", 2, 0);
+    ReadAccount(Unscramble(line(0), AccountKey()));
 
     const std::string totalsText = Unscramble(line(1));
     const FieldList totals = SplitFields(totalsText);
