@@ -56,6 +56,14 @@ void Boss(float dx) {
     Enemy(10, PlayerX + dx, StateBoss);
     BossSeen = BossActive = 1;
 }
+// Out of lives with `letters` of "CREDIT" taken, "Game Over" up for `frames`.
+void GameOver(int letters, int frames) {
+    Lives = 0;
+    GameEnding = 1;
+    GameEndState = 2;
+    LetterBits = letters;
+    GameEndCounter = frames;
+}
 bool Holds(int controls, int control) { return (controls & ControlBit(control)) != 0; }
 
 class AutoplayerTest : public ::testing::Test {
@@ -237,32 +245,11 @@ TEST_F(AutoplayerTest, OneFrameChoicesOnSmallMaps) {
         {"past the level's end: hands off", [] { LevelEndTimer = 5; }, false, false, false, false},
         {"out of lives: hands off", [] { Lives = 0; }, false, false, false, false},
         {"out of lives with every letter, Game Over shown a while: take the continue",
-         [] {
-             Lives = 0;
-             GameEnding = 1;
-             GameEndState = 2;
-             LetterBits = AllLetters;
-             GameEndCounter = 130;
-         },
-         true, false, false, false},
+         [] { GameOver(AllLetters, 130); }, true, false, false, false},
         {"out of lives with every letter, Game Over just up: hands off yet",
-         [] {
-             Lives = 0;
-             GameEnding = 1;
-             GameEndState = 2;
-             LetterBits = AllLetters;
-             GameEndCounter = 20;
-         },
-         false, false, false, false},
+         [] { GameOver(AllLetters, 20); }, false, false, false, false},
         {"out of lives with five letters: no continue to take",
-         [] {
-             Lives = 0;
-             GameEnding = 1;
-             GameEndState = 2;
-             LetterBits = AllLetters - 4;
-             GameEndCounter = 130;
-         },
-         false, false, false, false},
+         [] { GameOver(AllLetters - 4, 130); }, false, false, false, false},
     };
     for (const Case& c : cases) {
         SetUp();
