@@ -379,6 +379,24 @@ TEST(TextLinesTest, EveryKindOfLineEndEndsOneLine) {
     RemoveTree(folder);
 }
 
+// Files are read in blocks: a CR LF split between two reads is still one line end, and a line
+// cut at the longest length drops the rest of it however many reads it spans.
+TEST(TextLinesTest, LongLinesAndLineEndsAcrossReads) {
+    const std::string folder = MakeTempFolder("long_lines");
+    for (const size_t length : {4095u, 4096u, 16383u, 16384u, 65535u}) {
+        const std::string first(length, 'x');
+        std::ofstream(folder + "/text", std::ios::binary) << first << "\r\ntail\r";
+        std::vector<std::string> lines;
+        ASSERT_TRUE(platform::ReadTextLines(folder + "/text", lines));
+        EXPECT_EQ(lines, (std::vector<std::string>{first, "tail"})) << length;
+    }
+    std::ofstream(folder + "/text", std::ios::binary) << std::string(40000, 'y') << "\nz";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(platform::ReadTextLines(folder + "/text", lines, 100));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(100, 'y'), "z"}));
+    RemoveTree(folder);
+}
+
 TEST(FieldTest, SplitsTrimmedTextAtTheSeparator) {
     struct Case {
         const char* text;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,30 +104,43 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     std::string line;
-    bool cut = false;
-    bool any = false;
+    bool cut = false;  // the line reached maxLineLength: the rest of it is dropped
+    bool any = false;  // characters since the last line end
     bool afterCarriageReturn = false;
-    int c;
-    // The stream is ours alone: reading it without the per-character lock keeps a large file
-    // (the score file) quick to read.
-    while ((c = getc_unlocked(file)) != EOF) {
-        // CR LF is one line end; the LF after a CR that ended a line is skipped.
-        if (c == '\n' && afterCarriageReturn) {
+    // Read in blocks and taken a run of characters at a time: the score file has thousands of
+    // long lines.
+    char block[16384];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        const char* at = block;
+        const char* const end = block + got;
+        while (at < end) {
+            // CR LF is one line end; the LF after a CR that ended a line is skipped.
+            if (afterCarriageReturn && *at == '\n') {
+                afterCarriageReturn = false;
+                ++at;
+                continue;
+            }
             afterCarriageReturn = false;
-            continue;
-        }
-        afterCarriageReturn = c == '\r';
-        any = true;
-        if (c == '\n' || c == '\r') {
-            lines.push_back(line);
-            line.clear();
-            cut = false;
-            any = false;
-        } else if (!cut) {
-            if (line.size() < maxLineLength) {
-                line.push_back(static_cast<char>(c));
-            } else {
-                cut = true;
+            const char* stop = at;
+            while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+            if (stop > at) {
+                any = true;
+                if (!cut) {
+                    const size_t run = static_cast<size_t>(stop - at);
+                    const size_t room = maxLineLength - std::min(maxLineLength, line.size());
+                    line.append(at, std::min(run, room));
+                    cut = run > room;
+                }
+                at = stop;
+            }
+            if (at < end) {
+                afterCarriageReturn = *at == '\r';
+                lines.push_back(line);
+                line.clear();
+                cut = false;
+                any = false;
+                ++at;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "scores/score_store.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <iterator>
 #include <string_view>
@@ -231,6 +232,28 @@ int Checksum(const std::string& text) {
                             modulus);
 }
 
+namespace {
+
+// Character i (from 1) XOR key character (i mod key length), in place.
+void XorKeyInPlace(std::string& text, const std::string& key) {
+    if (key.empty()) return;
+    size_t keyAt = 1 % key.size();
+    for (char& c : text) {
+        c = static_cast<char>(Code(c) ^ Code(key[keyAt]));
+        if (++keyAt == key.size()) keyAt = 0;
+    }
+}
+
+// RotateRight by `k` (taken modulo the length), in place.
+void RotateRightInPlace(std::string& text, int64_t k) {
+    const int64_t length = static_cast<int64_t>(text.size());
+    if (length == 0) return;
+    const int64_t right = ((k % length) + length) % length;
+    std::rotate(text.begin(), text.begin() + (length - right) % length, text.end());
+}
+
+}  // namespace
+
 std::string RotateLeft(const std::string& text, int k) {
     const int64_t length = static_cast<int64_t>(text.size());
     if (length == 0) return text;
@@ -246,14 +269,8 @@ std::string RotateRight(const std::string& text, int k) {
 }
 
 std::string XorKey(const std::string& text, const std::string& key) {
-    if (key.empty()) return text;
-    std::string out(text.size(), '\0');
-    // Character i (from 1) takes key character i mod length, counted from 0.
-    size_t keyAt = 1 % key.size();
-    for (size_t i = 0; i < text.size(); ++i) {
-        out[i] = static_cast<char>(Code(text[i]) ^ Code(key[keyAt]));
-        if (++keyAt == key.size()) keyAt = 0;
-    }
+    std::string out = text;
+    XorKeyInPlace(out, key);
     return out;
 }
 
@@ -280,28 +297,31 @@ std::string Unscramble(const std::string& text, const std::string& keyText) {
     const size_t count = text.size() / 2;
     // The two checksums alone take twelve characters.
     if (count < 12) return Rejected;
-    std::string outer(count, '\0');
+    // One buffer worked in place, undoing Scramble's steps in turn: a score file has thousands
+    // of these lines.
+    static const auto digits = [] {
+        std::array<uint8_t, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[c] = static_cast<uint8_t>(HexDigit(static_cast<char>(c)));
+        return table;
+    }();
+    std::string work(count, '\0');
     for (size_t i = 0; i < count; ++i) {
-        const int value = HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]);
-        outer[i] = static_cast<char>(value);
+        work[i] = static_cast<char>(digits[Code(text[2 * i])] * 16 + digits[Code(text[2 * i + 1])]);
     }
-    outer = XorKey(outer, key);
-    const int64_t second = ReadScoreNumber(outer.substr(count - 6));
-    outer.resize(count - 6);
-    const std::string keyed =
-        RotateRight(outer, static_cast<int>(second % static_cast<int64_t>(outer.size())));
-    if (Checksum(keyed) != second) return Rejected;
+    XorKeyInPlace(work, key);
+    const int64_t second = ReadScoreNumber(work.substr(count - 6));
+    work.resize(count - 6);
+    RotateRightInPlace(work, second);
+    if (Checksum(work) != second) return Rejected;
 
-    std::string inner = XorKey(keyed, key);
-    if (inner.size() < 6) return Rejected;
-    const int64_t first = ReadScoreNumber(inner.substr(inner.size() - 6));
-    inner.resize(inner.size() - 6);
-    const std::string result =
-        inner.empty()
-            ? inner
-            : RotateRight(inner, static_cast<int>(first % static_cast<int64_t>(inner.size())));
-    if (Checksum(result) != first) return Rejected;
-    return result;
+    XorKeyInPlace(work, key);
+    if (work.size() < 6) return Rejected;
+    const int64_t first = ReadScoreNumber(work.substr(work.size() - 6));
+    work.resize(work.size() - 6);
+    RotateRightInPlace(work, first);
+    if (Checksum(work) != first) return Rejected;
+    return work;
 }
 
 int64_t HexValue(const std::string& text) {
