@@ -2,7 +2,9 @@
 // straight through SDL, on the dummy video driver with the software renderer.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -72,44 +74,82 @@ void SpotOf(int i, int& x, int& y, int& frame) {
     frame = i % 100;
 }
 
+// One frame of `count` sprites through the drawing layer.
+void LayerFrame(int count) {
+    BeginFrame(1);
+    ResetDrawState();
+    for (int i = 0; i < count; ++i) {
+        int x, y, frame;
+        SpotOf(i, x, y, frame);
+        SetDrawColour(255, 200, 100, 0.8f);
+        SetBlendKind(i % 2 ? 3 : 1);
+        DrawBudgeted(sheet, x, y, frame, LayerSprites);
+    }
+    SDL_RenderFlush(platform::internal::renderer);
+}
+
+// The same frame straight through SDL.
+void RawSdlFrame(int count) {
+    SDL_Renderer* renderer = platform::internal::renderer;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (int i = 0; i < count; ++i) {
+        int x, y, frame;
+        SpotOf(i, x, y, frame);
+        SDL_SetTextureColorMod(rawTexture, 255, 200, 100);
+        SDL_SetTextureAlphaMod(rawTexture, 204);
+        SDL_SetTextureBlendMode(rawTexture, i % 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const SDL_Rect source{(frame % 10) * 64, (frame / 10) * 64, 64, 64};
+        const SDL_FRect target{x - 32.0f, y - 32.0f, 64, 64};
+        SDL_RenderCopyF(renderer, rawTexture, &source, &target);
+    }
+    SDL_RenderFlush(renderer);
+}
+
 void BM_DrawBudgeted(benchmark::State& state) {
     SetUpOnce();
     const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        BeginFrame(1);
-        ResetDrawState();
-        for (int i = 0; i < count; ++i) {
-            int x, y, frame;
-            SpotOf(i, x, y, frame);
-            SetDrawColour(255, 200, 100, 0.8f);
-            SetBlendKind(i % 2 ? 3 : 1);
-            DrawBudgeted(sheet, x, y, frame, LayerSprites);
-        }
-        SDL_RenderFlush(platform::internal::renderer);
-    }
+    for (auto _ : state) LayerFrame(count);
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_RawSdl(benchmark::State& state) {
     SetUpOnce();
-    SDL_Renderer* renderer = platform::internal::renderer;
     const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (int i = 0; i < count; ++i) {
-            int x, y, frame;
-            SpotOf(i, x, y, frame);
-            SDL_SetTextureColorMod(rawTexture, 255, 200, 100);
-            SDL_SetTextureAlphaMod(rawTexture, 204);
-            SDL_SetTextureBlendMode(rawTexture, i % 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-            const SDL_Rect source{(frame % 10) * 64, (frame / 10) * 64, 64, 64};
-            const SDL_FRect target{x - 32.0f, y - 32.0f, 64, 64};
-            SDL_RenderCopyF(renderer, rawTexture, &source, &target);
-        }
-        SDL_RenderFlush(renderer);
-    }
+    for (auto _ : state) RawSdlFrame(count);
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The two side by side, a layer frame and a raw frame in turn, each timed on the thread's CPU
+// clock: a change in the machine's speed falls on both alike. The counters are the median frame
+// of each and their ratio.
+void BM_LayerOverRawSdl(benchmark::State& state) {
+    SetUpOnce();
+    const int count = static_cast<int>(state.range(0));
+    std::vector<double> layer, raw;
+    for (auto _ : state) {
+        const double start = ThreadMicroseconds();
+        LayerFrame(count);
+        const double middle = ThreadMicroseconds();
+        RawSdlFrame(count);
+        layer.push_back(middle - start);
+        raw.push_back(ThreadMicroseconds() - middle);
+    }
+    const double layerMedian = Median(layer), rawMedian = Median(raw);
+    state.counters["layer_us"] = layerMedian;
+    state.counters["raw_us"] = rawMedian;
+    state.counters["ratio"] = layerMedian / rawMedian;
 }
 
 // The background stripes at a steady tint: copied from their picture, and drawn stripe by stripe
@@ -199,6 +239,7 @@ BENCHMARK(BM_TurnedBackdrop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnedBackdropRawSdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBudgeted)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSdl)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerOverRawSdl)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BackgroundCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
