@@ -252,6 +252,43 @@ TEST_F(ReplayRunTest, ARunRecordedWithVideoReplaysWithout) {
     EXPECT_EQ(ReadLines(settings), own);
 }
 
+// Runs that end inside a frame rather than at a frame end: the recording ends at the last frame
+// end, with the state as it was there, so that its playback (which stops at a frame end) meets
+// the last checksum too.
+TEST_F(ReplayRunTest, ARunThatEndsInsideAFrameReplaysToItsLastFrame) {
+    struct Case {
+        const char* what;
+        std::string arguments;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"quit from the title with Escape", "", "500 key Escape down\n"},
+        {"a whole autoplayed game, then --games 1 ends the run",
+         "--level 0 1 --autoplay --games 1 --frames 40000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = root + "/run.script", recording = root + "/run.rpl";
+        std::ofstream(script) << c.script;
+        const RunResult record =
+            RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root + " --headless --no-video " +
+                       c.arguments + " --script " + script + " --record " + recording + " 2>&1");
+        ASSERT_EQ(record.exitCode, 0) << record.output;
+        const std::vector<std::string> lines = ReadLines(recording);
+        ASSERT_GE(lines.size(), 2u);
+        // The last frame end's checksum, then the end at that frame.
+        const std::string last = lines.back().substr(0, lines.back().find(' '));
+        EXPECT_EQ(lines.back(), last + " end");
+        EXPECT_EQ(lines[lines.size() - 2].rfind(last + " check ", 0), 0u)
+            << lines[lines.size() - 2];
+
+        const RunResult replay = Play(recording);
+        EXPECT_EQ(replay.exitCode, 0) << replay.output;
+        EXPECT_NE(replay.output.find("played to frame " + last + ", all "), std::string::npos)
+            << replay.output;
+    }
+}
+
 TEST_F(ReplayRunTest, TheCommandLineRefusesWhatAReplayDecidesItself) {
     const std::string replay = ReplayFolder + "pause_menu.rpl";
     struct Case {

@@ -39,6 +39,11 @@ std::vector<std::string> early;  // body lines that came before the head was com
 bool headWritten = false;
 // The end frame's checksum is written once, whichever way the run ends.
 int lastCheckWritten = -1;
+// The state at the last frame end. A run may end inside a frame (a player quitting from the
+// title, --games): playback stops at a frame end, so the recording ends at the last one, with
+// the state as it was there.
+int lastFrameEnd = -1;
+uint64_t lastFrameEndSum = 0;
 
 // Playback.
 int (*codeOfName)(const std::string&) = nullptr;
@@ -86,10 +91,10 @@ std::string HexOf(uint64_t value) {
 
 uint64_t StateChecksum() { return Hooks.playChecksum ? Hooks.playChecksum() : 0; }
 
-void WriteCheck() {
-    if (lastCheckWritten == FrameNumber) return;
-    lastCheckWritten = FrameNumber;
-    Write(std::to_string(FrameNumber) + " check " + HexOf(StateChecksum()));
+void WriteCheck(int frame, uint64_t sum) {
+    if (lastCheckWritten == frame) return;
+    lastCheckWritten = frame;
+    Write(std::to_string(frame) + " check " + HexOf(sum));
 }
 
 void Say(std::FILE* stream, const std::string& text) {
@@ -191,6 +196,8 @@ void ResetReplay() {
     early.clear();
     headWritten = false;
     lastCheckWritten = -1;
+    lastFrameEnd = -1;
+    lastFrameEndSum = 0;
     codeOfName = nullptr;
     events.clear();
     nextEvent = 0;
@@ -418,7 +425,9 @@ int PlayClock() { return PlayValue("clock", Now()); }
 
 void ReplayFrameEnded() {
     if (mode == ReplayMode::Record) {
-        if (FrameNumber % CheckEvery == 0) WriteCheck();
+        lastFrameEnd = FrameNumber;
+        lastFrameEndSum = StateChecksum();
+        if (FrameNumber % CheckEvery == 0) WriteCheck(FrameNumber, lastFrameEndSum);
         if (out && headWritten) std::fflush(out);
     } else if (mode == ReplayMode::Play) {
         if (!CompareCheck() || FrameNumber >= endFrame) EndProgram();
@@ -428,8 +437,13 @@ void ReplayFrameEnded() {
 void FinishReplay() {
     if (mode == ReplayMode::Record) {
         ReplaySettingsDone();
-        WriteCheck();
-        Write(std::to_string(FrameNumber) + " end");
+        if (lastFrameEnd < 0) {
+            // Over before the first frame ended: the state as it is.
+            lastFrameEnd = FrameNumber;
+            lastFrameEndSum = StateChecksum();
+        }
+        WriteCheck(lastFrameEnd, lastFrameEndSum);
+        Write(std::to_string(lastFrameEnd) + " end");
         if (out) std::fclose(out);
         out = nullptr;
         platform::SetInputTap(nullptr, nullptr, nullptr);
