@@ -1,7 +1,5 @@
 #include "engine/frame.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 
 int GamePhase = 0;
 int FrameStartTime = 0;
@@ -64,9 +63,8 @@ void DrawOverlay() {
     SelectFontSlot(1);
     DrawTextAt(2, 2, std::to_string(FramesPerSecond), 0, 0);
     SelectFontSlot(2);
-    const struct mallinfo2 memory = mallinfo2();
     DrawTextAt(2, 40, "Collection : " + std::to_string(CollectedLast), 0, 0);
-    DrawTextAt(2, 60, "Used Memory : " + std::to_string(memory.uordblks + memory.hblkhd), 0, 0);
+    DrawTextAt(2, 60, "Used Memory : " + std::to_string(platform::UsedMemoryBytes()), 0, 0);
     DrawTextAt(
         2, 80,
         "Drawn Images : " + std::to_string(DrawCounts[1]) + "/" + std::to_string(DrawBudgets[1]), 0,
@@ -216,7 +214,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
 
     if (OddFrame == 1) {
         // No collector to run: report what the allocator holds free instead.
-        CollectedLast = static_cast<long long>(mallinfo2().fordblks);
+        CollectedLast = platform::FreeMemoryBytes();
     }
 
     // Skipped frames of slow-system mode read no keys and are never shown.

@@ -2,7 +2,17 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (over Web Audio) has no extension header and no loopback device; the
+// loopback code below asks for the extension first, finds it missing and says so. These are the
+// ALC_SOFT_loopback names it is written with.
+using LPALCLOOPBACKOPENDEVICESOFT = ALCdevice* (*)(const ALCchar*);
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+constexpr ALCint ALC_FORMAT_CHANNELS_SOFT = 0x1990, ALC_FORMAT_TYPE_SOFT = 0x1991,
+                 ALC_STEREO_SOFT = 0x1501, ALC_SHORT_SOFT = 0x1402;
+#else
 #include <AL/alext.h>
+#endif
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -41,9 +42,30 @@ void CatchCloseSignals() {
 bool internal::CloseSignalled() { return signalsReceived > 0; }
 
 bool DesktopAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+long long UsedMemoryBytes() {
+#ifdef __EMSCRIPTEN__
+    const struct mallinfo memory = mallinfo();
+    return memory.uordblks;
+#else
+    const struct mallinfo2 memory = mallinfo2();
+    return static_cast<long long>(memory.uordblks + memory.hblkhd);
+#endif
+}
+
+long long FreeMemoryBytes() {
+#ifdef __EMSCRIPTEN__
+    return mallinfo().fordblks;
+#else
+    return static_cast<long long>(mallinfo2().fordblks);
+#endif
 }
 
 bool Init(const Options& options, std::string& error) {

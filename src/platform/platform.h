@@ -23,7 +23,11 @@ Backend CurrentBackend();
 bool IsHeadless();
 bool HasVideo();
 
-// True when a real desktop display can be reached (X11 or Wayland).
+// True when a real desktop display can be reached (X11 or Wayland; in a browser, its canvas).
 bool DesktopAvailable();
+
+// The bytes the heap holds in use, and free for reuse, for the debug overlay.
+long long UsedMemoryBytes();
+long long FreeMemoryBytes();
 
 }  // namespace platform
