@@ -263,9 +263,9 @@ std::string RotateLeft(const std::string& text, int k) {
 }
 
 std::string RotateRight(const std::string& text, int k) {
-    const int64_t length = static_cast<int64_t>(text.size());
-    if (length == 0) return text;
-    return RotateLeft(text, static_cast<int>(length - ((k % length) + length) % length));
+    std::string out = text;
+    RotateRightInPlace(out, k);
+    return out;
 }
 
 std::string XorKey(const std::string& text, const std::string& key) {
