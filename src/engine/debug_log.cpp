@@ -2,6 +2,7 @@
 
 #include "engine/folders.h"
 #include "platform/files.h"
+#include "platform/page.h"
 
 namespace {
 platform::TextWriter* debugLog = nullptr;
@@ -21,6 +22,7 @@ void OpenDebugLog() {
 // explains it. So lines reach the file at once, or at the end of the frame that wrote them.
 void LogLine(const std::string& text) {
     if (!debugLog) return;
+    platform::TellPageLogLine(text);
     platform::WriteTextLine(debugLog, text);
     unflushed = true;
     if (flushEveryLine) FlushDebugLog();

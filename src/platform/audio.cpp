@@ -161,6 +161,9 @@ std::vector<std::string> AudioDriverNames() {
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT")) {
         return SplitDeviceList(alcGetString(nullptr, ALC_DEVICE_SPECIFIER));
     }
+    // An OpenAL that cannot list its devices (the browser's) still names its one device.
+    const char* only = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    if (only && *only) return {only};
     return {};
 }
 

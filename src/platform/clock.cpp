@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/internal.h"
+
 namespace platform {
 
 namespace {
@@ -28,7 +30,12 @@ std::tm LocalNow() {
 int NowMs() {
     if (virtualClock) return virtualNow;
     auto elapsed = std::chrono::steady_clock::now() - processStart;
+#ifdef __EMSCRIPTEN__
+    const std::chrono::duration<double, std::milli> ms = elapsed;
+    return static_cast<int>(ms.count() + internal::BrowserClockAheadMs());
+#else
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+#endif
 }
 
 void SleepMs(int ms) {
@@ -37,7 +44,11 @@ void SleepMs(int ms) {
         virtualNow += ms;
         return;
     }
+#ifdef __EMSCRIPTEN__
+    internal::BrowserSleep(ms);
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
 }
 
 std::string DateText() {

@@ -138,6 +138,9 @@ int VirtualResolutionWidth() { return virtualWidth; }
 int VirtualResolutionHeight() { return virtualHeight; }
 
 void ClearFrame() {
+#ifdef __EMSCRIPTEN__
+    internal::BrowserFrameStarted();
+#endif
     if (!renderer) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -145,6 +148,9 @@ void ClearFrame() {
 
 void PresentFrame() {
     if (renderer) SDL_RenderPresent(renderer);
+#ifdef __EMSCRIPTEN__
+    internal::BrowserFrameShown();
+#endif
 }
 
 bool ReadBackBuffer(Pixmap& out) {

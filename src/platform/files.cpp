@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -174,6 +178,15 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
         std::remove(temporary.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A browser's files live in memory: the page keeps a copy of every save in its storage.
+    const std::string full = Resolve(CurrentDir(), path);
+    EM_ASM(
+        {
+            if (Module.glowhopSaved) Module.glowhopSaved(UTF8ToString($0));
+        },
+        full.c_str());
+#endif
     return true;
 }
 

@@ -18,4 +18,12 @@ void ReleaseGraphics();
 void ShutdownFonts();
 void ResetInputState();
 
+#ifdef __EMSCRIPTEN__
+// In a browser (page.cpp): waits, and the frame being drawn and shown.
+void BrowserSleep(int ms);
+double BrowserClockAheadMs();
+void BrowserFrameStarted();
+void BrowserFrameShown();
+#endif
+
 }  // namespace platform::internal
