@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/page.h"
 
 std::string ScreenshotName(const std::string& dateText, const std::string& timeText) {
     const std::string raw = std::string(GameName) + " " + GameSubtitle + " (Screenshot_" +
@@ -45,6 +46,7 @@ void TakeScreenshot() {
     LogLine("\tSaving Screenshot : " + name);
     const bool saved = grabbed && platform::SavePng(picture, FilesFolder + name, 9);
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
+    if (saved) platform::OfferFileToPlayer(FilesFolder + name);
     LogLine("");
     PostMessage("Saved Screenshot", 1);
 }

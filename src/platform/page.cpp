@@ -3,7 +3,8 @@
 // frame (the pacing before each present) would show half a frame. Waits asked for while a
 // frame is being drawn are therefore kept: the game's clock runs ahead by them at once, and
 // they are waited out, giving control to the page, as soon as the frame is shown. The page
-// also learns the lines of the log and each frame's times. Elsewhere none of this does anything.
+// also learns the lines of the log and each frame's times, and offers screenshots as downloads.
+// Elsewhere none of this does anything.
 #include "platform/page.h"
 
 #include "platform/internal.h"
@@ -27,13 +28,15 @@ double lastPresent = 0;
 
 // Gives control to the page for one turn of its event loop (a message, not a timer: timers
 // wait at least 4 ms once they follow one another).
+// clang-format off
 EM_ASYNC_JS(void, YieldToPage, (), {
-    await new Promise(resolve = > {
+    await new Promise(function(resolve) {
         const channel = new MessageChannel();
-        channel.port1.onmessage = () = > resolve();
+        channel.port1.onmessage = function() { resolve(); };
         channel.port2.postMessage(0);
     });
 });
+// clang-format on
 
 namespace {
 void WaitOutKeptTime() {
@@ -58,6 +61,14 @@ void TellPageLogLine(const std::string& line) {
             if (Module.glowhopLog) Module.glowhopLog(UTF8ToString($0));
         },
         line.c_str());
+}
+
+void OfferFileToPlayer(const std::string& path) {
+    EM_ASM(
+        {
+            if (Module.glowhopOffer) Module.glowhopOffer(UTF8ToString($0));
+        },
+        path.c_str());
 }
 
 double internal::BrowserClockAheadMs() { return keptMs; }
@@ -86,6 +97,7 @@ void internal::BrowserFrameShown() {
 }
 #else
 void TellPageLogLine(const std::string&) {}
+void OfferFileToPlayer(const std::string&) {}
 #endif
 
 }  // namespace platform

@@ -7,4 +7,8 @@ namespace platform {
 // Hands one line of the game's log to the page, which keeps it with the time it came.
 void TellPageLogLine(const std::string& line);
 
+// A file made for the player to keep (a screenshot). A browser's files vanish with the page, so
+// there the page offers it as a download; elsewhere it stays where it was saved.
+void OfferFileToPlayer(const std::string& path);
+
 }  // namespace platform

@@ -1,8 +1,10 @@
 // Plays the browser build in headless Chromium and checks what a player would see and hear.
 //   node check.js SITE_FOLDER SHOTS_FOLDER [check|figures]
 // The site (glowhop.html and its files) is served on 127.0.0.1 for the run.
-// "check": the page loads without an error, the title shows, a setting saved survives a reload,
-// Return starts a game, Right runs it, the sound is playing. "figures": a minute of the game
+// "check": the page loads without an error, the title shows, a gamepad plugged in is seen, a
+// setting saved survives a reload, Return starts a game, Right runs it and the pad's stick runs
+// it back, F11 offers a screenshot as a download, the sound is playing, Escape on the title ends
+// the game and the page offers a new start. "figures": a minute of the game
 // playing itself, then its frame times. Prints one line per check; exits 1 when one fails.
 'use strict';
 const fs = require('fs');
@@ -50,6 +52,29 @@ function meterAudio() {
       }
     }
   }, 40);
+}
+
+// Runs in the page before its own scripts: one gamepad, held by the test, in place of the
+// browser's (headless Chromium has none). window.glowhopPad.plug() connects it.
+function fakeGamepad() {
+  const pad = {
+    id: 'Glowhop Test Pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+  };
+  let plugged = false;
+  navigator.getGamepads = () => [plugged ? pad : null, null, null, null];
+  pad.plug = () => {
+    plugged = true;
+    const event = new Event('gamepadconnected');
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  };
+  pad.tilt = x => {
+    pad.axes[0] = x;
+    pad.timestamp += 1;
+  };
+  window.glowhopPad = pad;
 }
 
 // When the page heard of a log line first (ms since the page began), or null.
@@ -148,6 +173,12 @@ async function check(page, problems) {
          `the title is on screen (${(100 * litShare(title)).toFixed(1)} % lit, ` +
          `${(100 * differingShare(title, loading)).toFixed(1)} % differs from the loading page)`);
 
+  await page.evaluate(() => window.glowhopPad.plug());
+  await waitFor('the gamepad', () => page.evaluate(() => window.glowhop.log.find(
+                    entry => /^Joystick 1 connected : Glowhop Test Pad/.test(entry[1]))), 5000)
+      .then(() => expect(true, 'a gamepad plugged in is seen'),
+            error => expect(false, `a gamepad plugged in is seen (${error.message})`));
+
   // The music slider of the options bar (Tab), set to about 80 (its track starts at x 1000).
   const before = settingIn(await readGameFile(page, '/Files/Setup.ini'), 'Music');
   await press(page, 'Tab');
@@ -179,6 +210,31 @@ async function check(page, problems) {
   expect(differingShare(standing, running) > 0.02,
          `holding Right runs the hero on (${(100 * differingShare(standing, running)).toFixed(1)} %` +
          ' of the screen changed)');
+  await page.evaluate(() => window.glowhopPad.tilt(-1));
+  await wait(2500);
+  const back = await shot(page, 'running-back');
+  await page.evaluate(() => window.glowhopPad.tilt(0));
+  expect(differingShare(running, back) > 0.02,
+         `the gamepad's stick runs him back (${(100 * differingShare(running, back)).toFixed(1)} %` +
+         ' of the screen changed)');
+  // F11 takes a screenshot: the page offers it as a download.
+  const downloads = path.join(shotsFolder, 'downloads');
+  fs.mkdirSync(downloads, {recursive: true});
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await press(page, 'F11');
+  const screenshot = await waitFor('the screenshot download', () => {
+    const names = fs.readdirSync(downloads).filter(name => name.endsWith('.png'));
+    return names.length ? path.join(downloads, names[0]) : null;
+  }, 15000).catch(() => null);
+  let picture = null;
+  try {
+    picture = screenshot && decode(fs.readFileSync(screenshot));
+  } catch (error) {
+    picture = null;
+  }
+  expect(picture && picture.width === 800 && picture.height === 600 && litShare(picture) > 0.02,
+         `F11 offers the screenshot as a download (${screenshot ? path.basename(screenshot) : 'none'})`);
   const shown = await page.evaluate(() => window.glowhop.frames.count);
   console.log(`      ${shown - shownBefore} frames shown from the start of the game to here`);
 
@@ -201,6 +257,15 @@ async function check(page, problems) {
   await press(page, 'Tab');
   await wait(1200);
   await shot(page, 'options-after-reload');
+  await press(page, 'Tab');
+  await wait(1200);
+
+  // Escape on the title ends the game: the page says so and offers a new start.
+  await press(page, 'Escape');
+  const ended = await page.waitForSelector('#ended', {visible: true, timeout: 10000})
+                    .then(() => true, () => false);
+  await shot(page, 'ended');
+  expect(ended, 'Escape on the title ends the game and the page offers a new start');
 
   expect(problems.length === 0, `no console errors or failed requests${
       problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
@@ -265,6 +330,7 @@ async function figures(page, problems) {
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 600});
     await page.evaluateOnNewDocument(meterAudio);
+    await page.evaluateOnNewDocument(fakeGamepad);
     page.on('console', message => {
       if (message.type() === 'error') problems.push(`console: ${message.text()}`);
     });
