@@ -285,6 +285,9 @@ async function figures(page, problems) {
   console.log(`title shown ${(titleAt / 1000).toFixed(2)} s after load; the engine test took ` +
               `${((testEnd - testStart) / 1000).toFixed(2)} s of it: ` +
               `${((titleAt - (testEnd - testStart)) / 1000).toFixed(2)} s without it`);
+  const verdict = await page.evaluate(() => window.glowhop.log.map(entry => entry[1].trim())
+      .filter(text => /^(Main sprites|Glowy Sprites|Settings Overwritten)/.test(text)));
+  console.log(`engine test: ${verdict.join('; ')}`);
   const line = 'Autoplay : the title starts a game at frame ';
   const started = await waitFor('the autoplayer to start a game', () => page.evaluate(prefix => {
     const found = window.glowhop.log.find(entry => entry[1].startsWith(prefix));
