@@ -9,9 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
+#include "platform/internal.h"
 
 namespace platform {
 
@@ -180,12 +178,7 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
     }
 #ifdef __EMSCRIPTEN__
     // A browser's files live in memory: the page keeps a copy of every save in its storage.
-    const std::string full = Resolve(CurrentDir(), path);
-    EM_ASM(
-        {
-            if (Module.glowhopSaved) Module.glowhopSaved(UTF8ToString($0));
-        },
-        full.c_str());
+    internal::TellPageFileSaved(Resolve(CurrentDir(), path));
 #endif
     return true;
 }

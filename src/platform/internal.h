@@ -2,6 +2,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace platform::internal {
@@ -24,6 +26,8 @@ void BrowserSleep(int ms);
 double BrowserClockAheadMs();
 void BrowserFrameStarted();
 void BrowserFrameShown();
+// A file was saved: the page keeps a copy in the browser's storage (Setup.ini, the scores).
+void TellPageFileSaved(const std::string& path);
 #endif
 
 }  // namespace platform::internal

@@ -55,21 +55,23 @@ void WaitOutKeptTime() {
 }
 }  // namespace
 
-void TellPageLogLine(const std::string& line) {
+namespace {
+// Calls the page's Module.<hook>(text), when the page has that hook.
+void CallPage(const char* hook, const std::string& text) {
     EM_ASM(
         {
-            if (Module.glowhopLog) Module.glowhopLog(UTF8ToString($0));
+            const call = Module[UTF8ToString($0)];
+            if (call) call(UTF8ToString($1));
         },
-        line.c_str());
+        hook, text.c_str());
 }
+}  // namespace
 
-void OfferFileToPlayer(const std::string& path) {
-    EM_ASM(
-        {
-            if (Module.glowhopOffer) Module.glowhopOffer(UTF8ToString($0));
-        },
-        path.c_str());
-}
+void TellPageLogLine(const std::string& line) { CallPage("glowhopLog", line); }
+
+void OfferFileToPlayer(const std::string& path) { CallPage("glowhopOffer", path); }
+
+void internal::TellPageFileSaved(const std::string& path) { CallPage("glowhopSaved", path); }
 
 double internal::BrowserClockAheadMs() { return keptMs; }
 
