@@ -162,8 +162,9 @@ TEST_F(OptionsBarTest, AClosedBarDrawsNothingAndLeavesClicksAndKeysToTheScreens)
         platform::PollInput(0);
         EndFrame(60, 0, 0);
         EXPECT_EQ(MouseClicks[0], c.drawn ? 0 : 1) << c.what;
-        // Arrows are the title's resolution keys; a closed bar leaves them unread.
-        EXPECT_EQ(platform::KeyHit(39), c.drawn ? 0 : 1) << c.what;
+        // Arrows are the title's resolution keys: the bar takes their presses every frame, so
+        // none waits for a later pass.
+        EXPECT_EQ(platform::KeyHit(39), 0) << c.what;
     }
 }
 
@@ -210,6 +211,48 @@ TEST_F(OptionsBarTest, ResolutionItemStepsThroughTheModesWrappingBothWays) {
         EXPECT_EQ(Settings[SettingWidth], width) << c.what;
         EXPECT_EQ(Settings[SettingHeight], height) << c.what;
     }
+}
+
+TEST_F(OptionsBarTest, ArrowPressesMadeAwayFromTheTitlesBarNeverStepTheResolution) {
+    ModeCount = 3;
+    const int widths[] = {0, 800, 1024, 1280}, heights[] = {0, 600, 768, 960};
+    for (int mode = 1; mode <= 3; ++mode) {
+        ModeWidths[mode] = widths[mode];
+        ModeHeights[mode] = heights[mode];
+    }
+    struct Case {
+        const char* what;
+        int phase, open, offset;
+    };
+    const Case cases[] = {
+        {"in a game, the bar out", 1, 1, Open},
+        {"in a game, the bar closed", 1, 0, -428},
+        {"on the title, the bar closed", 0, 0, -428},
+    };
+    for (const Case& c : cases) {
+        Settings[SettingModeIndex] = 1;
+        Settings[SettingWidth] = 800;
+        Settings[SettingHeight] = 600;
+        // Ten Right presses with the pointer resting where the resolution item will be.
+        std::string events = "0 mouse 180 150\n";
+        for (int press = 0; press < 10; ++press) {
+            events += std::to_string(1 + 2 * press) + " key Right down\n" +
+                      std::to_string(2 + 2 * press) + " key Right up\n";
+        }
+        Script(events);
+        GamePhase = c.phase;
+        OptionsBarOpen = c.open;
+        BarOffset = c.offset;
+        Passes(0, 22);
+        // Then back on the title with the bar out, nothing pressed.
+        GamePhase = 0;
+        OptionsBarOpen = 1;
+        BarOffset = Open;
+        Passes(23, 26);
+        EXPECT_EQ(Settings[SettingModeIndex], 1) << c.what;
+        EXPECT_EQ(Settings[SettingWidth], 800) << c.what;
+    }
+    GamePhase = 0;
 }
 
 TEST_F(OptionsBarTest, DuringAGameTheNoticeStandsInForTheDisplayItems) {

@@ -179,6 +179,16 @@ TEST_F(TitleScreenTest, TabBringsTheBarOutAndTheStartWaitsUntilItIsBack) {
          0,
          {29}},
         {"Return while Tab is held", "5 key Tab down\n10 key Return down\n", 1, {}},
+        // Up and Down step the bar's display sizes; held as it goes back in they start nothing.
+        {"Up held until the bar is back in",
+         "5 key Tab down\n6 key Tab up\n12 key Up down\n20 key Tab down\n21 key Tab up\n",
+         0,
+         {}},
+        {"Down held until the bar is back in, released, then Z",
+         "5 key Tab down\n6 key Tab up\n12 key Down down\n20 key Tab down\n21 key Tab up\n"
+         "34 key Down up\n36 key Z down\n",
+         0,
+         {37}},
     };
     for (const Case& c : cases) {
         ResetFrameCycle();

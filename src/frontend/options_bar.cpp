@@ -212,10 +212,10 @@ void DrawDisplaySize() {
 void DrawDisplayItems() {
     OptionCycler(SettingFullscreen, 20, 30, 13, FullscreenLabels);
 
-    // Arrow presses are read on every pass of the title, so presses made while the pointer was
-    // elsewhere never pile up into a jump later.
-    const int forward = platform::KeyHit(KeyRight) + platform::KeyHit(KeyUp);
-    const int backward = platform::KeyHit(KeyLeft) + platform::KeyHit(KeyDown);
+    // Only this pass's arrow presses step the modes (taken in DrawOptionsBar every frame), so
+    // presses made while the pointer was elsewhere never pile up into a jump later.
+    const int forward = BarInput.forwardPresses;
+    const int backward = BarInput.backwardPresses;
     // A click on the item steps the modes; the item's own cycler only has the one label.
     const bool clicked = BarInput.leftClicks > 0;
     int itemValue = 0;
@@ -418,6 +418,10 @@ int JoystickLineStep() {
 void DrawOptionsBar() {
     if (OptionsBarOpen == 1 && BarOffset < 0) BarOffset += BarSlideStep;
     if (OptionsBarOpen == 0 && BarOffset > BarClosedLimit) BarOffset -= BarSlideStep;
+    // Nothing else reads the arrows' presses: take them every frame, whether the bar uses them or
+    // not.
+    BarInput.forwardPresses = platform::KeyHit(KeyRight) + platform::KeyHit(KeyUp);
+    BarInput.backwardPresses = platform::KeyHit(KeyLeft) + platform::KeyHit(KeyDown);
     // Closed: the clicks are left for the screens behind.
     if (BarOffset <= BarClosedLimit) return;
 

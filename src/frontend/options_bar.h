@@ -16,10 +16,13 @@ extern int BarOffset;
 void ResetOptionsBar();  // the start-up slide position
 
 // The pointer and the clicks of the current pass: read from the platform once per pass while the
-// bar is out, and a widget that acts on a click clears it so nothing else acts on it too.
+// bar is out, and a widget that acts on a click clears it so nothing else acts on it too. The arrow
+// presses (the resolution item's steps) are taken every frame, out or not, so presses made in a
+// game, the pause menu or with the bar closed never pile up into a jump on a later title pass.
 struct BarPointer {
     int x = 0, y = 0;
     int leftClicks = 0, rightClicks = 0;
+    int forwardPresses = 0, backwardPresses = 0;
 };
 extern BarPointer BarInput;
 

@@ -168,8 +168,13 @@ void DrawDifficultyItems() {
 }
 
 void ChooseByKeys() {
-    // While the bar is out the arrows step its display sizes instead.
-    if (InputLatch || !OptionsBarClosed()) return;
+    if (InputLatch) return;
+    // While the bar is out the arrows step its display sizes instead; still held as it goes
+    // back in, they must not start a game.
+    if (!OptionsBarClosed()) {
+        if (ControlDown(ControlUp) || ControlDown(ControlDownKey)) InputLatch = true;
+        return;
+    }
     if (ChooserControlHeld(ControlUp)) {
         Difficulty = Difficulty == 0 ? 2 : Difficulty - 1;
         PlaySfx(SfxMenu, 0.95f, 1, 0);
