@@ -291,13 +291,20 @@ std::string FeedMusicScript(const uint8_t* data, size_t size) {
 
 // ---- headless input scripts ----
 
+// A reader's message names the file and line and quotes a short piece at most.
+bool QuotesTooMuch(const std::string& error, const std::string& path) {
+    return error.size() > path.size() + 300;
+}
+
 std::string FeedInputScript(const uint8_t* data, size_t size) {
     const std::string path = WriteInput("input.txt", data, size);
     if (path.empty()) return NoScratch;
     StartPlatform();  // fresh input state: nothing held, no script, no pads
     std::string error;
     if (!platform::LoadInputScript(path, KeyCodeOfName, error)) {
-        return error.empty() ? "a script was refused without a word" : std::string();
+        if (error.empty()) return "a script was refused without a word";
+        return QuotesTooMuch(error, path) ? "a script's error quotes too much of it"
+                                          : std::string();
     }
     // Frame by frame at first, then everything else at once.
     for (int frame = 0; frame < 8; ++frame) platform::PollInput(frame);
@@ -329,7 +336,8 @@ std::string FeedReplay(const uint8_t* data, size_t size) {
     if (!LoadReplay(path, KeyCodeOfName, error)) {
         if (error.empty()) return "a replay was refused without a word";
         if (CurrentReplayMode() != ReplayMode::Off) return "a refused replay was left loaded";
-        return std::string();
+        return QuotesTooMuch(error, path) ? "a replay's error quotes too much of it"
+                                          : std::string();
     }
     if (CurrentReplayMode() != ReplayMode::Play) return "a loaded replay is not playing";
     StartPlayback();

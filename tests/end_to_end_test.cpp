@@ -277,6 +277,17 @@ TEST_F(EndToEndTest, BadCommandLinesAndScriptsAreRejected) {
         {"--frobnicate", "", 2, {"unknown option", "'--frobnicate'"}},
         {"--frames", "", 2, {"--frames", "needs a value"}},
         {"--frames ten", "", 2, {"--frames", "whole number", "'ten'"}},
+        // Numbers are plain digits: no sign, no blanks.
+        {"--frames +600", "", 2, {"--frames", "whole number", "'+600'"}},
+        {"--frames ' 600'", "", 2, {"--frames", "whole number", "' 600'"}},
+        {"--shot ' 5:ROOT/a.png'", "", 2, {"--shot FRAME", "' 5'"}},
+        {"--level 0 +1", "", 2, {"--level L", "'+1'"}},
+        {"--play-tune BossBattle +1 120 5 ROOT/t.wav", "", 2, {"--play-tune SEED", "'+1'"}},
+        // An empty folder or file is no value.
+        {"--data ''", "", 2, {"--data", "must not be empty"}},
+        {headless + "--script ''", "", 2, {"--script", "must not be empty"}},
+        {headless + "--record ''", "", 2, {"--record", "must not be empty"}},
+        {headless + "--replay ''", "", 2, {"--replay", "must not be empty"}},
         {"--games 0", "", 2, {"--games", "whole number", "'0'"}},
         {"--shot 5", "", 2, {"FRAME:FILE", "'5'"}},
         {"--no-video", "", 2, {"--no-video", "--headless"}},

@@ -292,6 +292,32 @@ TEST_F(OptionsBarTest, DuringAGameTheNoticeStandsInForTheDisplayItems) {
     GamePhase = 0;
 }
 
+// A replay's head or the settings file may give a cycled setting the largest number a setting
+// holds: the item is still drawn (pointer away and over it) and a click steps on from there.
+TEST_F(OptionsBarTest, CycledSettingsAtTheLargestNumberStepOnWithoutOverflow) {
+    struct Case {
+        const char* what;
+        int setting;
+        int x, y;
+        int after;  // (2147483647 + 1) mod the number of labels
+    };
+    const Case cases[] = {
+        {"full screen", SettingFullscreen, 36, 30 + Open + 16, 0},
+        {"frame skip", SettingSlowSystem, 36, 146 + Open + 16, 0},
+        {"graphics engine", SettingGfxEngine, 36, 184 + Open + 16, 2},
+        {"Run", SettingRun, 1280 / 2 + 10, 270 + Open + 16, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings[c.setting] = 2147483647;
+        Script("0 mouse 700 900\n");
+        Passes(0, 1);
+        EXPECT_EQ(Settings[c.setting], 2147483647);
+        ClickAt(c.x, c.y);
+        EXPECT_EQ(Settings[c.setting], c.after);
+    }
+}
+
 TEST_F(OptionsBarTest, SlidersFollowTheDragAndSnapAtTheEnds) {
     // The Music slider: the value is the pointer's distance from the track's start, plus 2.
     const int musicX = RightX, musicY = 170 + Open;

@@ -3,6 +3,8 @@
 #include "engine/replay.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,6 +70,173 @@ TEST(ReplayHeadTest, RecordedNumbersReadAsSettingsDo) {
         EXPECT_EQ(values, c.after);
     }
     ResetReplay();
+}
+
+// ---- Reading: what a replay must hold to be played at all, and what the two readers of events
+// (input scripts and replays) take alike.
+
+class ReplayReadingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseHeadlessDisplay();
+        folder = MakeTempFolder("replay_reading");
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override {
+        ResetReplay();
+        platform::FlushInput();
+        int port = 0;
+        bool plugged = false;
+        while (platform::NextJoystickChange(port, plugged)) {
+        }
+        RemoveTree(folder);
+    }
+    // A replay of the two head lines and `body` (its first line is line 3).
+    bool LoadBody(const std::string& body, std::string& error) {
+        const std::string path = folder + "/run.rpl";
+        std::ofstream(path, std::ios::binary) << "glowhop-replay 1\n---\n" << body;
+        return LoadReplay(path, KeyCodeOfName, error);
+    }
+    bool LoadScript(const std::string& text, std::string& error) {
+        const std::string path = folder + "/run.script";
+        std::ofstream(path, std::ios::binary) << text;
+        return platform::LoadInputScript(path, KeyCodeOfName, error);
+    }
+    std::string folder;
+};
+
+const std::string LongLine(70000, 'x');
+
+TEST_F(ReplayReadingTest, AReplayMustReachItsEndAndHoldSomethingToPlay) {
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* problem;  // empty: the replay loads
+    };
+    const Case cases[] = {
+        {"only the head", "", "nothing to play"},
+        {"events but no end and no check", "600 key Z down\n", "nothing to play"},
+        // A recording cut off keeps its checks: it plays to the last one.
+        {"cut off after a check", "600 key Z down\n660 check 0\n", ""},
+        {"the end at its last check, as recorded", "600 key Z down\n660 check 0\n660 end\n", ""},
+        {"the end one checking interval on", "600 key Z down\n660 check 0\n720 end\n", ""},
+        {"the end past its last event", "600 key Z down\n660 end\n", ""},
+        {"the end just too far", "600 key Z down\n660 check 0\n721 end\n",
+         "run.rpl:5: the end at frame 721"},
+        {"the end hours away", "600 key Z down\n660 check 0\n999999999 end\n",
+         "run.rpl:5: the end at frame 999999999"},
+        {"an end with nothing before it", "999999999 end\n", "run.rpl:3: the end at frame"},
+        {"the end at its last clock reading", "60 check 0\n5000 clock 7\n5000 end\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const bool loaded = LoadBody(c.body, error);
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(loaded) << error;
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        }
+        ResetReplay();
+    }
+}
+
+// Each line is read as a script line and as a replay's body line: both readers take it or both
+// refuse it for the same reason, on the same line, and quote at most a short piece of it.
+TEST_F(ReplayReadingTest, ScriptsAndReplaysReadEventsAlike) {
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* problem;  // empty: the line reads
+    };
+    const Case cases[] = {
+        {"a key by its number", "600 key #96 down", ""},
+        {"the key named #", "600 key # down", ""},
+        {"a comment after the complete event", "600 key #96 down # the keypad's 0", ""},
+        {"a comment line", "# nothing happens here", ""},
+        {"an indented comment line", "   # nor here", ""},
+        {"a comment after a mouse position", "600 mouse 10 20 #left top", ""},
+        {"a pad's name holds #", "600 joy 1 plug Pad #2 of 4", ""},
+        {"a comment where the name would be", "600 joy 1 plug   # no name",
+         "missing words: expected FRAME joy SLOT plug NAME"},
+        {"# inside the event's last word", "600 key X down#held", "expected down or up"},
+        {"a comment in the middle of an event", "600 key # X down", "expected down or up, not 'X'"},
+        {"a NUL between the frame's digits", std::string("5") + '\0' + "00 key Z down",
+         "control character"},
+        {"a NUL at the end", std::string("500 key Z down") + '\0', "control character"},
+        {"an escape character", "500 key Z\x1b down", "control character"},
+        {"a line longer than any", "500 key " + LongLine + " down", "longer than 65536"},
+        {"a long unknown key name", "500 key " + std::string(3000, 'Q') + " down",
+         "unknown key name 'QQQQ"},
+        {"a long extra word", "500 close " + std::string(3000, 'W'), "extra word 'WWWW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string scriptError, replayError;
+        // The line under test is line 2 of the script and line 4 of the replay.
+        const bool script = LoadScript("0 key Z up\n" + c.line + "\n", scriptError);
+        const bool replay =
+            LoadBody("0 key Z up\n" + c.line + "\n660 check 0\n660 end\n", replayError);
+        ResetReplay();
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(script) << scriptError;
+            EXPECT_TRUE(replay) << replayError;
+            continue;
+        }
+        EXPECT_FALSE(script);
+        EXPECT_FALSE(replay);
+        EXPECT_NE(scriptError.find("run.script:2: "), std::string::npos) << scriptError;
+        EXPECT_NE(replayError.find("run.rpl:4: "), std::string::npos) << replayError;
+        for (const std::string* error : {&scriptError, &replayError}) {
+            EXPECT_NE(error->find(c.problem), std::string::npos) << *error;
+            EXPECT_LT(error->size(), folder.size() + 200) << *error;
+        }
+    }
+    // The name runs to the end of the line, # and all.
+    std::string error;
+    ASSERT_TRUE(LoadScript("5 joy 2 plug Pad #2  (left)\n", error)) << error;
+    platform::PollInput(5);
+    EXPECT_EQ(platform::JoystickName(1), "Pad #2  (left)");
+}
+
+// A replay's own lines: its head and its checks, the clock readings and the end.
+TEST_F(ReplayReadingTest, AReplaysOwnLinesAreReadLikeItsEvents) {
+    struct Case {
+        const char* what;
+        std::string text;  // the whole file
+        const char* problem;
+    };
+    const std::string head = "glowhop-replay 1\n";
+    const Case cases[] = {
+        {"comments in the head and after a check, a clock reading and the end",
+         head + "# recorded by hand\nset run 1\n---\n# the body\n600 clock 5 # ms\n"
+                "660 check 00ff # first\n660 end # there\n",
+         ""},
+        {"a NUL in the head", head + "set run 1" + '\0' + "2\n---\n660 check 0\n", "run.rpl:2: "},
+        {"a NUL in a check", head + "---\n660 check 0" + '\0' + "1\n", "run.rpl:3: "},
+        {"a head line longer than any", head + "set run " + LongLine + "\n---\n660 check 0\n",
+         "run.rpl:2: "},
+        {"a long unknown head line", head + "bogus " + std::string(3000, 'B') + "\n---\n",
+         "run.rpl:2: unknown line in the head: 'bogus BBB"},
+        {"a long line without a frame", head + "---\n" + std::string(3000, 'F') + " key Z down\n",
+         "run.rpl:3: expected FRAME[+READ] and an event, not 'FFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/run.rpl";
+        std::ofstream(path, std::ios::binary) << c.text;
+        std::string error;
+        const bool loaded = LoadReplay(path, KeyCodeOfName, error);
+        ResetReplay();
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(loaded) << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_LT(error.size(), folder.size() + 200) << error;
+    }
 }
 
 // ---- The tap: what it hands on reads back as the very same event.
@@ -198,6 +367,13 @@ TEST_F(ReplayRunTest, AnEditedReplayIsCaughtWhereItChangesPlay) {
          "pause_menu.rpl:63: unknown key name 'Zed'"},
         {"a frame that is no number", "600 key Z down", "6x0 key Z down", 2,
          "pause_menu.rpl:63: expected FRAME[+READ] and an event"},
+        // Every check is compared: one the run never reaches fails it.
+        {"the end moved before the last check", "1100 end", "1090 end", 1,
+         "the recording ends at frame 1090 before its check at frame 1100"},
+        {"a check after the end", "1100 end", "1100 end\n1160 check 0", 1,
+         "the recording ends at frame 1100 before its check at frame 1160"},
+        {"an end hours after the last event", "1100 end", "999999999 end", 2,
+         "pause_menu.rpl:660: the end at frame 999999999"},
     };
     const std::vector<std::string> original = ReadLines(ReplayFolder + "pause_menu.rpl");
     for (const Case& c : cases) {
@@ -287,6 +463,35 @@ TEST_F(ReplayRunTest, ARunThatEndsInsideAFrameReplaysToItsLastFrame) {
         EXPECT_NE(replay.output.find("played to frame " + last + ", all "), std::string::npos)
             << replay.output;
     }
+}
+
+// A recording that cannot be written (a full disk, here a node of the full device made in the
+// test's own folder) is said at once, on stderr and in the log; the game plays on to its normal
+// end, and the run fails.
+TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenFailsTheRun) {
+    const std::string full = root + "/full.rpl";
+    if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here (not root?)";
+    }
+    const RunResult run =
+        RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
+                   " --headless --no-video --level 0 1 --frames 700 --record " + full + " 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string said = "replay " + full + ": cannot write the recording";
+    std::istringstream output(run.output);
+    int times = 0;
+    for (std::string line; std::getline(output, line);) {
+        times += line.find(said) != std::string::npos;
+    }
+    EXPECT_EQ(times, 1) << run.output;
+    const std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
+    EXPECT_EQ(CountWith(log, said), 1);
+    // The game went on to its normal shutdown.
+    EXPECT_EQ(CountWith(log, "Play again, soon!!"), 1);
+    // The node is still a device node.
+    struct stat status {};
+    ASSERT_EQ(stat(full.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 TEST_F(ReplayRunTest, TheCommandLineRefusesWhatAReplayDecidesItself) {

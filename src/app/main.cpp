@@ -1,4 +1,5 @@
 // Process entry: reads the command line, starts the platform layer and hands over to StartUp.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,13 +45,18 @@ const char* const Usage =
     std::exit(2);
 }
 
-// A whole number from `low` to `high`; `what` names the value in the message
+// A whole number from `low` to `high`, written in plain digits (a minus first only where the
+// range goes below 0: no plus, no blanks); `what` names the value in the message
 // ("--play-tune SECONDS") and `range` says what the bounds are ("for the level").
 int ParseInteger(const std::string& what, const std::string& text, long low, long high,
                  const std::string& range = "from") {
+    const size_t digits = low < 0 && !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool plain =
+        text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
     char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high) {
+    errno = 0;
+    const long value = plain ? std::strtol(text.c_str(), &end, 10) : 0;
+    if (!plain || errno != 0 || value < low || value > high) {
         Fail(what + " must be a whole number " + range + " " + std::to_string(low) + " to " +
              std::to_string(high) + ", not '" + text + "'");
     }
@@ -102,6 +108,12 @@ int main(int argc, char** argv) {
             return taken;
         };
         auto value = [&](const char* name) { return values({name}, "").front(); };
+        // A folder or file: an empty one would quietly mean the current folder.
+        auto path = [&](const char* name) {
+            const std::string given = value(name);
+            if (given.empty()) Fail(option + " " + name + " must not be empty");
+            return given;
+        };
         if (option == "--help") {
             std::fputs(Usage, stdout);
             return 0;
@@ -109,13 +121,13 @@ int main(int argc, char** argv) {
             std::printf("glowhop %s\n", GLOWHOP_VERSION);
             return 0;
         } else if (option == "--data") {
-            dataFolder = value("DIR");
+            dataFolder = path("DIR");
         } else if (option == "--headless") {
             headless = true;
         } else if (option == "--no-video") {
             noVideo = true;
         } else if (option == "--script") {
-            scriptPath = Absolute(value("FILE"));
+            scriptPath = Absolute(path("FILE"));
         } else if (option == "--frames") {
             FrameLimit = ParseInteger(option, value("N"), 1, 100000000L);
         } else if (option == "--games") {
@@ -137,9 +149,9 @@ int main(int argc, char** argv) {
         } else if (option == "--autoplay") {
             AutoplayOn = true;
         } else if (option == "--record") {
-            recordPath = Absolute(value("FILE"));
+            recordPath = Absolute(path("FILE"));
         } else if (option == "--replay") {
-            replayPath = Absolute(value("FILE"));
+            replayPath = Absolute(path("FILE"));
         } else if (option == "--dump-level") {
             const std::vector<std::string> given = values({"D", "L"}, LevelValues);
             dumpLevel = ParseLevelChoice(option, given[0], given[1]);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/text_reader.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int waitReads = 0;
 
 // Recording.
 std::FILE* out = nullptr;
+// A write failed (a full disk): said once, nothing more is written, and the run fails at its end.
+bool writeFailed = false;
 std::vector<std::string> head;
 std::vector<std::string> early;  // body lines that came before the head was complete
 bool headWritten = false;
@@ -50,7 +53,11 @@ int (*codeOfName)(const std::string&) = nullptr;
 std::vector<TimedEvent> events;
 size_t nextEvent = 0;
 std::map<std::string, std::deque<int>> values;
-std::map<int, uint64_t> checks;
+struct Check {
+    uint64_t sum;
+    bool compared;
+};
+std::map<int, Check> checks;
 std::map<std::string, std::string> settings;
 std::vector<std::string> padLines;
 int endFrame = -1;
@@ -64,14 +71,32 @@ std::string Stamp() {
     return stamp;
 }
 
+void Say(std::FILE* stream, const std::string& text) {
+    std::fprintf(stream, "glowhop: %s\n", text.c_str());
+    LogLine(text);
+}
+
+// A write to the recording failed: said at once; the game plays on.
+void WriteFailed() {
+    const int code = errno;
+    if (writeFailed) return;
+    writeFailed = true;
+    Say(stderr, "replay " + replayPath + ": cannot write the recording at frame " +
+                    std::to_string(FrameNumber) + " (" + std::strerror(code) +
+                    "); the game goes on, the replay is incomplete");
+}
+
+void Flush() {
+    if (out && !writeFailed && std::fflush(out) != 0) WriteFailed();
+}
+
 void Write(const std::string& line) {
     if (!headWritten) {
         early.push_back(line);
         return;
     }
-    if (!out) return;
-    std::fputs(line.c_str(), out);
-    std::fputc('\n', out);
+    if (!out || writeFailed) return;
+    if (std::fputs(line.c_str(), out) == EOF || std::fputc('\n', out) == EOF) WriteFailed();
 }
 
 void OnTap(const std::string& event) { Write(Stamp() + " " + event); }
@@ -97,26 +122,22 @@ void WriteCheck(int frame, uint64_t sum) {
     Write(std::to_string(frame) + " check " + HexOf(sum));
 }
 
-void Say(std::FILE* stream, const std::string& text) {
-    std::fprintf(stream, "glowhop: %s\n", text.c_str());
-    LogLine(text);
-}
-
 // Compares the state now with the recording's at this frame, if it holds one; false (and said)
 // when it differs.
 bool CompareCheck() {
     const auto found = checks.find(FrameNumber);
     if (found == checks.end() || failed || lastCompared == FrameNumber) return !failed;
     lastCompared = FrameNumber;
+    found->second.compared = true;
     const uint64_t now = StateChecksum();
-    if (now == found->second) {
+    if (now == found->second.sum) {
         ++checksMatched;
         return true;
     }
     failed = true;
     Say(stderr, "replay " + replayPath + ": the game state differs from the recording at frame " +
                     std::to_string(FrameNumber) + " (checksum " + HexOf(now) + ", recorded " +
-                    HexOf(found->second) + "); " + std::to_string(checksMatched) +
+                    HexOf(found->second.sum) + "); " + std::to_string(checksMatched) +
                     " earlier checksums were equal");
     return false;
 }
@@ -144,14 +165,24 @@ bool ParseStamp(const std::string& word, int& frame, int& read) {
 
 // The text after the first `count` words of `line`.
 std::string Rest(const std::string& line, int count) {
+    static const char* const Blanks = " \t";
     size_t at = 0;
     for (int word = 0; word < count && at != std::string::npos; ++word) {
-        at = line.find_first_not_of(' ', at);
-        if (at != std::string::npos) at = line.find(' ', at);
+        at = line.find_first_not_of(Blanks, at);
+        if (at != std::string::npos) at = line.find_first_of(Blanks, at);
     }
     if (at == std::string::npos) return std::string();
-    at = line.find_first_not_of(' ', at);
+    at = line.find_first_not_of(Blanks, at);
     return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// A word that begins with "#" at the start of a line or after a complete item starts a comment,
+// as in input scripts.
+bool StartsComment(const std::string& word) { return !word.empty() && word[0] == '#'; }
+
+// Whether `words` end after the first `used`, or a comment follows them.
+bool EndsAt(const std::vector<std::string>& words, size_t used) {
+    return words.size() == used || (words.size() > used && StartsComment(words[used]));
 }
 
 void ApplyDue(int frame, int read) {
@@ -187,6 +218,7 @@ ReplayMode CurrentReplayMode() { return mode; }
 void ResetReplay() {
     if (out) std::fclose(out);
     out = nullptr;
+    writeFailed = false;
     platform::SetInputTap(nullptr, nullptr, nullptr);
     platform::SetInputHandFed(false);
     mode = ReplayMode::Off;
@@ -244,7 +276,8 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
         error = path + ": is a folder, not a replay";
         return false;
     }
-    std::ifstream file(path);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
     if (!file) {
         error = path + ": cannot open the replay (" + std::strerror(errno) + ")";
         return false;
@@ -252,14 +285,23 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
     std::string line;
     int number = 0;
     bool inBody = false;
+    // The last frame that holds something to give or compare, and the end's line.
+    int lastItem = 0, endLine = 0;
     auto fail = [&](const std::string& what) {
         error = path + ":" + std::to_string(number) + ": " + what;
         ResetReplay();
         return false;
     };
-    while (std::getline(file, line)) {
+    for (platform::LineRead got;
+         (got = platform::ReadBoundedLine(file.get(), line)) != platform::LineRead::End;) {
+        if (got == platform::LineRead::Failed) {
+            error = path + ": cannot read the replay";
+            ResetReplay();
+            return false;
+        }
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string problem = platform::LineReadProblem(got, line);
+        if (!problem.empty()) return fail(problem);
         std::istringstream split(line);
         std::vector<std::string> words;
         for (std::string word; split >> word;) words.push_back(word);
@@ -278,7 +320,7 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
             }
             continue;
         }
-        if (words.empty()) continue;
+        if (words.empty() || StartsComment(words[0])) continue;
         if (!inBody) {
             if (words[0] == "---") {
                 inBody = true;
@@ -292,13 +334,14 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
                 }
                 padLines.push_back(line);
             } else {
-                return fail("unknown line in the head: '" + line + "'");
+                return fail("unknown line in the head: '" + platform::QuotedPiece(line) + "'");
             }
             continue;
         }
         int frame = 0, read = 0;
         if (!ParseStamp(words[0], frame, read) || words.size() < 2) {
-            return fail("expected FRAME[+READ] and an event, not '" + line + "'");
+            return fail("expected FRAME[+READ] and an event, not '" + platform::QuotedPiece(line) +
+                        "'");
         }
         if (!events.empty() || !values.empty()) {
             // Events must come in the order they were given.
@@ -312,14 +355,17 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
         if (kind == "check") {
             uint64_t sum = 0;
             char* end = nullptr;
-            if (words.size() != 3) return fail("expected \"FRAME check HEX\"");
+            if (words.size() < 3 || !EndsAt(words, 3)) return fail("expected \"FRAME check HEX\"");
             sum = std::strtoull(words[2].c_str(), &end, 16);
             if (words[2].empty() || *end != '\0') return fail("the checksum must be hexadecimal");
-            checks[frame] = sum;
+            checks[frame] = Check{sum, false};
         } else if (kind == "end") {
             endFrame = frame;
+            endLine = number;
+            continue;
         } else if (IsValueKind(kind)) {
-            if (words.size() != 3 || !ParseWhole(words[2], -2147483648LL, 2147483647LL, number64)) {
+            if (words.size() < 3 || !EndsAt(words, 3) ||
+                !ParseWhole(words[2], -2147483648LL, 2147483647LL, number64)) {
                 return fail("expected \"FRAME " + kind + " NUMBER\"");
             }
             values[kind].push_back(static_cast<int>(number64));
@@ -330,16 +376,25 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
                 return fail(problem);
             events.push_back({frame, read, text});
         }
-    }
-    if (file.bad()) {
-        error = path + ": cannot read the replay";
-        ResetReplay();
-        return false;
+        lastItem = std::max(lastItem, frame);
     }
     if (number == 0) return fail("empty: not a replay");
     if (!inBody) return fail("the head never ends (no \"---\" line)");
+    if (endFrame < 0 && checks.empty()) {
+        error = path + ": nothing to play: no \"end\" line and no check";
+        ResetReplay();
+        return false;
+    }
+    // A recording ends at its last frame end with a check there, so a play that went on long
+    // after everything it holds is no recording: refused, rather than played on for hours.
+    if (endFrame > lastItem + CheckEvery) {
+        number = endLine;
+        return fail("the end at frame " + std::to_string(endFrame) + " lies more than " +
+                    std::to_string(CheckEvery) + " frames after the last event or check (frame " +
+                    std::to_string(lastItem) + ")");
+    }
     // A recording cut short (killed) plays to its last checksum.
-    if (endFrame < 0) endFrame = checks.empty() ? 0 : checks.rbegin()->first;
+    if (endFrame < 0) endFrame = checks.rbegin()->first;
     mode = ReplayMode::Play;
     replayPath = path;
     codeOfName = keyCodeOfName;
@@ -389,7 +444,7 @@ void ReplaySettingsDone() {
     Write("---");
     for (const std::string& line : early) Write(line);
     early.clear();
-    std::fflush(out);
+    Flush();
 }
 
 void ReadFrameInput() {
@@ -428,7 +483,7 @@ void ReplayFrameEnded() {
         lastFrameEnd = FrameNumber;
         lastFrameEndSum = StateChecksum();
         if (FrameNumber % CheckEvery == 0) WriteCheck(FrameNumber, lastFrameEndSum);
-        if (out && headWritten) std::fflush(out);
+        if (headWritten) Flush();
     } else if (mode == ReplayMode::Play) {
         if (!CompareCheck() || FrameNumber >= endFrame) EndProgram();
     }
@@ -444,7 +499,7 @@ void FinishReplay() {
         }
         WriteCheck(lastFrameEnd, lastFrameEndSum);
         Write(std::to_string(lastFrameEnd) + " end");
-        if (out) std::fclose(out);
+        if (out && std::fclose(out) != 0 && !writeFailed) WriteFailed();
         out = nullptr;
         platform::SetInputTap(nullptr, nullptr, nullptr);
         mode = ReplayMode::Off;
@@ -457,9 +512,20 @@ void FinishReplay() {
                             std::to_string(endFrame));
             return;
         }
+        // Every check is compared: one the run never reached fails it.
+        for (const auto& [frame, check] : checks) {
+            if (check.compared) continue;
+            failed = true;
+            Say(stderr, "replay " + replayPath + ": the recording ends at frame " +
+                            std::to_string(endFrame) +
+                            (frame > endFrame ? " before its check at frame "
+                                              : ", and its check at frame ") +
+                            std::to_string(frame) + (frame > endFrame ? "" : " is never reached"));
+            return;
+        }
         Say(stdout, "replay " + replayPath + ": played to frame " + std::to_string(FrameNumber) +
                         ", all " + std::to_string(checksMatched) + " checksums equal");
     }
 }
 
-bool ReplayFailed() { return failed; }
+bool ReplayFailed() { return failed || writeFailed; }

@@ -15,7 +15,9 @@
 //                                 read of a wait (for a key's release) inside that frame
 //   FRAME[+READ] clock|fps VALUE  a reading from outside that play took there
 //   FRAME check HEX               the game state's checksum at the end of the frame before FRAME
-//   FRAME end                     the run ended there
+//   FRAME end                     the run ended there (a recording checks there too)
+// A word beginning with "#" at the start of a line or after a complete item starts a comment, as
+// in input scripts. Lines are at most 64 KiB long and hold no control characters.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,7 +36,9 @@ bool StartRecording(const std::string& path, std::string (*keyName)(int),
                     int (*keyCodeOfName)(const std::string&), std::string& error);
 
 // Reads a whole replay for playback. On failure `error` says why: a file that cannot be read, a
-// line that does not parse ("FILE:LINE: what"), or another format version.
+// line that does not parse, is too long or holds a control character ("FILE:LINE: what"), an end
+// more than 60 frames after the last event or check (on the end's line), nothing to play (no end
+// and no check), or another format version.
 bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&),
                 std::string& error);
 // Once the platform is up: the window's input is dropped, the recorded pads are plugged in.
@@ -65,9 +69,11 @@ int PlayClock();
 // compared and the run stopped at the first difference), and playback's end at the recorded last
 // frame.
 void ReplayFrameEnded();
-// At shutdown: a recording notes its end; playback says how it went.
+// At shutdown: a recording notes its end; playback says how it went (a check the run never
+// reached fails it).
 void FinishReplay();
-// Playback found a difference (or ended elsewhere than the recording): the exit code is 1.
+// Playback found a difference (or ended elsewhere than the recording, or before one of its
+// checks), or a recording could not be written: the exit code is 1.
 bool ReplayFailed();
 
 // 64-bit FNV-1a, value by value: the game's checksum is built with these.

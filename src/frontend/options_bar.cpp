@@ -1,6 +1,7 @@
 #include "frontend/options_bar.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
@@ -141,12 +142,18 @@ bool Cycler(int& value, int x, int y, int icon, const CyclerLabels& labels) {
     const int width = platform::TextWidth(label.first);
 
     SetDrawScale(2);
+    // A setting may hold any number (a replay's head, the settings file): the sums are taken in
+    // 64 bits, and a frame past the sheets' numbers is no frame.
+    const long long frameWanted = static_cast<long long>(icon) + value;
+    const int frame = frameWanted <= INT_MAX ? static_cast<int>(frameWanted) : -1;
     const bool over = PointerIn(x, y, width + 38, 32);
     if (!over) {
-        DrawBudgetedCorner(OptionIcons, x, y, icon + value, LayerSprites);
+        DrawBudgetedCorner(OptionIcons, x, y, frame, LayerSprites);
     } else {
-        DrawGlowIcon(OptionIcons, x, y, icon + value, PointerIcons, 1.1f, 0.8f);
-        if (TakeLeftClick() && count > 0) value = (value + 1) % count;
+        DrawGlowIcon(OptionIcons, x, y, frame, PointerIcons, 1.1f, 0.8f);
+        if (TakeLeftClick() && count > 0) {
+            value = static_cast<int>((static_cast<long long>(value) + 1) % count);
+        }
     }
     SetDrawScale(1);
     return over;

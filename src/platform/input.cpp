@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/internal.h"
+#include "platform/text_reader.h"
 
 namespace platform {
 
@@ -486,18 +487,26 @@ std::string JoinWords(const std::vector<std::string>& words, size_t first, size_
     return joined;
 }
 
-// What is wrong with a line that goes on after its event's `used` words, or an empty text.
+// A piece of the line as a message quotes it.
+std::string Quote(const std::string& text) { return "'" + QuotedPiece(text) + "'"; }
+
+// A word that begins with "#" where a word could begin a line or follow a complete event starts a
+// comment; inside an event it is part of it (a key by its number "#96", the key named "#").
+bool StartsComment(const std::string& word) { return !word.empty() && word[0] == '#'; }
+
+// What is wrong with a line that goes on after its event's `used` words (a comment may follow), or
+// an empty text.
 std::string ExtraWords(const std::vector<std::string>& words, size_t used) {
-    if (words.size() <= used) return "";
-    return (words.size() - used > 1 ? "extra words '" : "extra word '") +
-           JoinWords(words, used, words.size()) + "' at the end of the line";
+    if (words.size() <= used || StartsComment(words[used])) return "";
+    return (words.size() - used > 1 ? "extra words " : "extra word ") +
+           Quote(JoinWords(words, used, words.size())) + " at the end of the line";
 }
 
 std::string MissingWords(const char* form) {
     return std::string("missing words: expected ") + form;
 }
 
-std::string NotState(const std::string& word) { return "expected down or up, not '" + word + "'"; }
+std::string NotState(const std::string& word) { return "expected down or up, not " + Quote(word); }
 
 // The text of `line` after its first `count` words, without the blanks around it; the spaces
 // inside are kept as written.
@@ -519,7 +528,7 @@ std::string TextAfterWords(const std::string& line, int count) {
 std::string ParseScriptLine(const std::string& line, const std::vector<std::string>& words,
                             int (*keyCodeOfName)(const std::string&), ScriptEvent& event) {
     if (!ParseInt(words[0], event.frame) || event.frame < 0) {
-        return "the frame must be a whole number, 0 or more, not '" + words[0] + "'";
+        return "the frame must be a whole number, 0 or more, not " + Quote(words[0]);
     }
     if (words.size() < 2) return "missing event after the frame";
     const std::string& kind = words[1];
@@ -538,10 +547,10 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
         if (words.size() < 4) return MissingWords("FRAME key NAME down|up");
         event.kind = EventKind::Key;
         // "#CODE": a key by its number, for the keys a recording found no name for.
-        if (words[2].size() > 1 && words[2][0] == '#' && words.size() == 4 &&
-            ParseInt(words[2].substr(1), event.a) && event.a > 0 && event.a < KeyCodeCount) {
+        if (words[2].size() > 1 && words[2][0] == '#' && ParseInt(words[2].substr(1), event.a) &&
+            event.a > 0 && event.a < KeyCodeCount) {
             if (!ParseState(words[3], event.b)) return NotState(words[3]);
-            return "";
+            return ExtraWords(words, 4);
         }
         auto codeOf = [&](size_t end) {
             return keyCodeOfName ? keyCodeOfName(JoinWords(words, 2, end)) : 0;
@@ -555,18 +564,18 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
             return ExtraWords(words, end + 1);
         }
         if (codeOf(words.size()) > 0) {
-            return "missing down or up after the key '" + JoinWords(words, 2, words.size()) + "'";
+            return "missing down or up after the key " + Quote(JoinWords(words, 2, words.size()));
         }
         // No key name fits: the unknown one runs up to the state word, if there is one.
         size_t end = 3;
         while (end + 1 < words.size() && words[end] != "down" && words[end] != "up") ++end;
-        return "unknown key name '" + JoinWords(words, 2, end) + "'";
+        return "unknown key name " + Quote(JoinWords(words, 2, end));
     }
     if (kind == "mouse") {
         if (words.size() < 4) return MissingWords("FRAME mouse X Y");
         event.kind = EventKind::Mouse;
         if (!ParseNumber(words[2], event.x) || !ParseNumber(words[3], event.y)) {
-            return "the mouse position must be two numbers, not '" + JoinWords(words, 2, 4) + "'";
+            return "the mouse position must be two numbers, not " + Quote(JoinWords(words, 2, 4));
         }
         return ExtraWords(words, 4);
     }
@@ -574,7 +583,7 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
         if (words.size() < 4) return MissingWords("FRAME button 1|2 down|up");
         event.kind = EventKind::Button;
         if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > 2) {
-            return "the button must be 1 or 2, not '" + words[2] + "'";
+            return "the button must be 1 or 2, not " + Quote(words[2]);
         }
         if (!ParseState(words[3], event.b)) return NotState(words[3]);
         return ExtraWords(words, 4);
@@ -584,7 +593,7 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
             return MissingWords("FRAME joy SLOT axis|hat|button|plug|unplug ...");
         }
         if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > MaxJoysticks) {
-            return "the joystick slot must be 1 to 4, not '" + words[2] + "'";
+            return "the joystick slot must be 1 to 4, not " + Quote(words[2]);
         }
         const std::string& what = words[3];
         if (what == "axis") {
@@ -594,11 +603,11 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
             const std::string& axis = words[4];
             const char* found = axis.size() == 1 ? std::strchr(AxisNames, axis[0]) : nullptr;
             if (!found || axis[0] == '\0') {
-                return "the axis must be X, Y, Z, R, U or V, not '" + axis + "'";
+                return "the axis must be X, Y, Z, R, U or V, not " + Quote(axis);
             }
             event.b = static_cast<int>(found - AxisNames);
             if (!ParseNumber(words[5], event.x) || event.x < -1 || event.x > 1) {
-                return "the axis value must be -1 to 1, not '" + words[5] + "'";
+                return "the axis value must be -1 to 1, not " + Quote(words[5]);
             }
             return ExtraWords(words, 6);
         }
@@ -607,8 +616,8 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
             event.kind = EventKind::JoyHat;
             if (!ParseNumber(words[4], event.x) ||
                 (event.x != -1 && (event.x < 0 || event.x >= 1))) {
-                return "the hat must be -1 or a fraction of a turn from 0 to 1, not '" + words[4] +
-                       "'";
+                return "the hat must be -1 or a fraction of a turn from 0 to 1, not " +
+                       Quote(words[4]);
             }
             return ExtraWords(words, 5);
         }
@@ -617,7 +626,7 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
             event.kind = EventKind::JoyButton;
             int state = 0;
             if (!ParseInt(words[4], event.b) || event.b < 0 || event.b >= MaxJoystickButtons) {
-                return "the joystick button must be 0 to 31, not '" + words[4] + "'";
+                return "the joystick button must be 0 to 31, not " + Quote(words[4]);
             }
             if (!ParseState(words[5], state)) return NotState(words[5]);
             event.x = static_cast<float>(state);
@@ -625,17 +634,21 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
         }
         if (what == "plug") {
             event.kind = EventKind::JoyPlug;
+            // The name is the rest of the line, "#" and all (a pad's name is its maker's), but a
+            // name cannot begin with "#": there a comment begins, and the event has no name.
             event.name = TextAfterWords(line, 4);
-            if (event.name.empty()) return MissingWords("FRAME joy SLOT plug NAME");
+            if (event.name.empty() || StartsComment(event.name)) {
+                return MissingWords("FRAME joy SLOT plug NAME");
+            }
             return "";
         }
         if (what == "unplug") {
             event.kind = EventKind::JoyUnplug;
             return ExtraWords(words, 4);
         }
-        return "unknown joystick input '" + what + "' (axis, hat, button, plug or unplug)";
+        return "unknown joystick input " + Quote(what) + " (axis, hat, button, plug or unplug)";
     }
-    return "unknown event '" + kind + "' (key, mouse, button, joy, focus or close)";
+    return "unknown event " + Quote(kind) + " (key, mouse, button, joy, focus or close)";
 }
 
 }  // namespace
@@ -669,7 +682,8 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
         error = path + ": is a folder, not an input script";
         return false;
     }
-    std::ifstream file(path);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
     if (!file) {
         error = path + ": cannot open the input script (" + std::strerror(errno) + ")";
         return false;
@@ -677,26 +691,27 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
     std::vector<ScriptEvent> events;
     std::string line;
     int number = 0;
-    while (std::getline(file, line)) {
+    for (LineRead read; (read = ReadBoundedLine(file.get(), line)) != LineRead::End;) {
+        if (read == LineRead::Failed) {
+            error = path + ": cannot read the input script";
+            return false;
+        }
         ++number;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string word; words >> word;) parts.push_back(word);
-        if (parts.empty()) continue;
-        ScriptEvent event{};
-        event.line = number;
-        std::string problem = ParseScriptLine(line, parts, keyCodeOfName, event);
+        std::string problem = LineReadProblem(read, line);
+        if (problem.empty()) {
+            std::istringstream words(line);
+            std::vector<std::string> parts;
+            for (std::string word; words >> word;) parts.push_back(word);
+            if (parts.empty() || StartsComment(parts[0])) continue;
+            ScriptEvent event{};
+            event.line = number;
+            problem = ParseScriptLine(line, parts, keyCodeOfName, event);
+            if (problem.empty()) events.push_back(event);
+        }
         if (!problem.empty()) {
             error = path + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
-        events.push_back(event);
-    }
-    if (file.bad()) {
-        error = path + ": cannot read the input script";
-        return false;
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

@@ -47,8 +47,9 @@ float JoystickAxis(int port, int axis);
 // A fraction of a turn clockwise from up, or -1 when centred.
 float JoystickHat(int port);
 
-// Loads a headless input script, one event a line ("#" starts a comment); an event at FRAME holds
-// from that frame on:
+// Loads a headless input script, one event a line; an event at FRAME holds from that frame on. A
+// word beginning with "#" at the start of a line or after a complete event starts a comment (inside
+// an event it is part of it: "#CODE", the key named "#", a pad's name):
 //   FRAME key NAME down|up             NAME as the game shows keys ("Page Up", "X")
 //   FRAME key #CODE down|up            a key by its Windows virtual-key number
 //   FRAME mouse X Y                    virtual coordinates
@@ -56,14 +57,16 @@ float JoystickHat(int port);
 //   FRAME joy SLOT axis X|Y|Z|R|U|V VALUE    SLOT 1..4 (port SLOT - 1), VALUE -1..1
 //   FRAME joy SLOT hat VALUE           a fraction of a turn clockwise from up, or -1 centred
 //   FRAME joy SLOT button B down|up    B 0..31
-//   FRAME joy SLOT plug NAME           a pad called NAME (the rest of the line) is plugged in
+//   FRAME joy SLOT plug NAME           a pad called NAME (the rest of the line, not beginning with
+//                                      "#") is plugged in
 //   FRAME joy SLOT unplug              the pad is pulled out
 //   FRAME close                        the window's close request
 // A slot whose first event is a plug is empty until then; the other slots the script names hold
 // a pad ("Scripted Pad N") from the start. A plug into a slot that holds a pad, and any other
 // event for an empty slot, is an error on its line. A pad comes in centred with nothing held.
-// On error fills `error` ("FILE:LINE: what" for a line that does not parse or does not fit the
-// slot, "FILE: what" for a folder or a file that cannot be read) and returns false.
+// On error fills `error` ("FILE:LINE: what" for a line that does not parse, does not fit the
+// slot, is longer than 64 KiB or holds a control character; "FILE: what" for a folder or a file
+// that cannot be read) and returns false.
 // `keyCodeOfName` turns a key name as the game shows it into its code (0 = unknown).
 bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
                      std::string& error);
