@@ -1,5 +1,5 @@
 // Contact in the object pass, with the game's own pictures: thrown weapons striking enemies,
-// the hero touched, stomping and smashing, and the boss battle.
+// the hero touched, stomping and smashing, captive spheres collected, and the boss battle.
 #include "gameplay/combat.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +324,90 @@ TEST_F(CombatTest, EverySixthSmashOfTheLevelGivesALifeAndAFrozenJellyCountsThree
         EXPECT_EQ(LevelCounters[CountSmashed], c.counted);
         EXPECT_EQ(BigMessage, c.lifeSmashes.empty() ? "" : "FROZEN");
         EXPECT_EQ(SafeTimer, 0);
+    }
+}
+
+TEST_F(CombatTest, TouchingACaptiveSphereCollectsItsHatWithAPopupAndACount) {
+    struct Case {
+        const char* what;
+        float kind;  // the sphere: 154 holds a captive, 153 is one still thrown
+        int captive;
+        float dx, dy;  // the hero from the sphere
+        int hatBefore;
+        bool collected;
+        int popup, hatAfter, lives;
+    };
+    const Case cases[] = {
+        {"a Bat", KindCaptiveSphere, 1, 0, 0, 0, true, 100, 1, 5},
+        {"a Jack", KindCaptiveSphere, 2, 10, -10, 0, true, 100, 2, 5},
+        {"a J-Walker over a worn hat", KindCaptiveSphere, 3, 0, 0, 8, true, 100, 3, 5},
+        {"a Duckie", KindCaptiveSphere, 5, -10, 10, 0, true, 100, 5, 5},
+        {"the other Duckie", KindCaptiveSphere, 6, 0, 0, 0, true, 100, 6, 5},
+        {"a Fred: doubling starts after its popup", KindCaptiveSphere, 7, 0, 0, 0, true, 100, 7, 5},
+        {"a Blobby under the doubling hat", KindCaptiveSphere, 8, 0, 0, 7, true, 200, 8, 5},
+        {"a Gilbert", KindCaptiveSphere, 9, 0, 0, 0, true, 100, 9, 5},
+        {"a Pinko: a life, and the worn hat is gone", KindCaptiveSphere, 14, 0, 0, 2, true, 100, 0,
+         6},
+        {"outside the touch window", KindCaptiveSphere, 3, 50, 0, 0, false, 0, 0, 5},
+        {"a thrown sphere is not collected back", KindSphere, 0, 0, 0, 0, false, 0, 0, 5},
+    };
+    CameraX = CameraTargetX = 1000;  // the popup goes to the hero's place in the world
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetObjectSlots();
+        ResetCounters();
+        ScorePopups.clear();
+        Score = 0;
+        Lives = 5;
+        HatId = c.hatBefore;
+        HatTimer = c.hatBefore ? 400 : 0;
+        // A high slot, so that the shards of the collection take free slots below it.
+        ObjectSlot& sphere = ObjectSlots[900];
+        sphere = ObjectSlot{};
+        sphere.Kind = c.kind;
+        sphere.X = 1500;
+        sphere.Y = 400;
+        sphere.State = c.kind == KindCaptiveSphere ? 200.0f + c.captive : 0.0f;
+        sphere.Behaviour = c.kind == KindCaptiveSphere ? 99.0f : 1.0f;
+        sphere.Hits = 20;
+        sphere.Fade = 1;
+        sphere.Colour = 9;
+        HeroAt(1500 + c.dx, 400 + c.dy);
+        if (c.dx == 0 && c.dy == 0) {
+            ASSERT_TRUE(TouchesHero(sphere)) << "the pictures overlap";
+        }
+        UpdateObjects();
+
+        const int hatCount = c.captive ? LifetimeCounters[840 + KindCounterOffset(c.captive)] : 0;
+        if (!c.collected) {
+            EXPECT_EQ(sphere.Kind, c.kind);
+            EXPECT_TRUE(ScorePopups.empty());
+            EXPECT_EQ(hatCount, 0);
+            EXPECT_EQ(GameCounters[CountHats], 0);
+            EXPECT_EQ(HatId, c.hatBefore);
+            EXPECT_EQ(Lives, 5);
+            continue;
+        }
+        EXPECT_EQ(sphere.Kind, 0);
+        ASSERT_EQ(ScorePopups.size(), 1u);
+        EXPECT_EQ(ScorePopups[0].n, c.popup);
+        EXPECT_FLOAT_EQ(ScorePopups[0].x, 1500 + c.dx);
+        EXPECT_FLOAT_EQ(ScorePopups[0].y, 400 + c.dy - 32);
+        EXPECT_EQ(Score, c.popup);
+        // Shards of the sphere's colour: 12 to a ring, 3 rings.
+        EXPECT_EQ(LiveObjectCount(), 36);
+        for (int s = 0; s < 36; ++s) EXPECT_EQ(ObjectSlots[s].Colour, 9) << s;
+        EXPECT_EQ(hatCount, 1);
+        EXPECT_EQ(GameCounters[CountHats], 1);
+        EXPECT_EQ(LevelCounters[CountHats], 1);
+        EXPECT_EQ(HatId, c.hatAfter);
+        EXPECT_EQ(HatTimer, c.hatAfter ? 1200 : 0);
+        EXPECT_EQ(Lives, c.lives);
+        EXPECT_EQ(GameCounters[CountExtraLives], c.lives - 5);
+        EXPECT_EQ(LifetimeCounters[173], c.lives - 5);
+        if (c.hatAfter != 0) {
+            EXPECT_EQ(BannerTimer, 180);
+        }
     }
 }
 

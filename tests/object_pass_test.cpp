@@ -4,15 +4,20 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "audio/sound_effects.h"
+#include "audio_test_support.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/palette.h"
 #include "engine/random_source.h"
+#include "engine/settings.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
+#include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "scores/counters.h"
@@ -145,6 +150,172 @@ TEST_F(ObjectPassTest, SpawnEnemyUsesTheSpawnTableAndClearsItsCell) {
             EXPECT_EQ(enemy.VX, c.baseVX);
         }
         EXPECT_EQ(MapTiles[MapIndex(6, 0)], 0);
+    }
+}
+
+// The boss's ground pound on the 1600 x 900 canvas (MapTop 34), with a short sound in place of
+// the pound's so that its playing is recorded.
+class GroundPoundTest : public ObjectPassTest {
+  protected:
+    void SetUp() override {
+        ObjectPassTest::SetUp();
+        UseHeadlessDisplay(800, 600);
+        platform::CloseDisplay();
+        VirtualWidth = 1600;
+        VirtualHeight = 900;
+        ResetTileMap();
+        ASSERT_EQ(MapTop, 34);
+        ResetSettings();
+        platform::ResetAudio();
+        ResetSoundEffects();
+        folder = MakeTempFolder("ground_pound");
+        ASSERT_FALSE(folder.empty());
+        ASSERT_TRUE(WriteWave(folder + "/038.wav", 20));
+        LoadSoundEffects(folder + "/");
+        ASSERT_NE(SoundTable[SfxPound], 0);
+        platform::RecordAudioCalls(true);
+    }
+    void TearDown() override {
+        platform::RecordAudioCalls(false);
+        ResetSoundEffects();
+        platform::ResetAudio();
+        RemoveTree(folder);
+        ResetDisplay();
+        ObjectPassTest::TearDown();
+    }
+
+    // What a pound at cell (cx, cy) should do, drawn from the generator in the order the rules
+    // give: the sound's pan and detune, the coin for a minion, its kind, its column and the
+    // spawn's speed jitter, then three times a column and a row, and a pickup code for each empty
+    // cell inside rows 0 to 18 and columns 0 to 999.
+    struct Pound {
+        float pan = 0;
+        int minionKind = 0, minionColumn = 0;
+        std::vector<int> tiles;  // the map afterwards
+        int skipped = 0;         // cells drawn outside the bounds
+    };
+    static Pound ExpectedPound(int cx, int cy) {
+        Pound pound;
+        pound.tiles.assign(std::begin(MapTiles), std::end(MapTiles));
+        pound.pan = static_cast<float>(RandomRange(-0.4, 0.4));
+        RandomRange(-0.001, 0.001);
+        if (RandomInt(0, 1) == 1) {
+            pound.minionKind = RandomInt(1, 3);
+            pound.minionColumn = RandomInt(cx - 1, cx + 1);
+            RandomRange(-0.25, 0.5);  // kinds 1 to 3 all walk left faster than half a pixel
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int column = RandomInt(cx - 2, cx + 3), row = RandomInt(cy - 1, cy + 1);
+            if (column < 0 || column >= MapColumns || row < 0 || row >= 19) {
+                ++pound.skipped;
+                continue;
+            }
+            int& cell = pound.tiles[static_cast<size_t>(MapIndex(row, column))];
+            if (cell == 0) cell = RandomInt(201, 203);
+        }
+        return pound;
+    }
+
+    std::string folder;
+};
+
+TEST_F(GroundPoundTest, APoundSoundsShakesLooseAMinionAndTurnsEmptyCellsNearbyIntoWeapons) {
+    // The pound lands where the boss lands: on a map floor (64 q + MapTop - 56) or the bottom
+    // floor (VirtualHeight - 32). At these heights y / 64 and (y - MapTop) / 64 give the same row.
+    struct Case {
+        const char* what;
+        float x, y;
+        int cx, cy;
+        bool crowded;      // the pound's neighbourhood mostly built over
+        bool outOfBounds;  // some cells drawn lie outside the map's pickup rows or columns
+    };
+    const Case cases[] = {
+        {"on a map floor", 64 * 300 + 20, 64 * 9 + 34 - 56, 300, 8, false, false},
+        {"on the bottom floor", 64 * 300 + 63, 900 - 32, 300, 13, false, false},
+        {"among walls", 64 * 300 + 20, 64 * 9 + 34 - 56, 300, 8, true, false},
+        {"at the map's left end", 20, 64 * 9 + 34 - 56, 0, 8, false, true},
+        {"at the map's right end", 64 * 999 + 40, 900 - 32, 999, 13, false, true},
+        {"on the top row", 64 * 300 + 20, 64 + 34 - 56, 300, 0, false, true},
+        {"on row 18, the last that takes pickups", 64 * 300 + 20, 64 * 19 + 34 - 56, 300, 18, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(static_cast<int>(c.x) / 64, c.cx);
+        ASSERT_EQ((static_cast<int>(c.y) - MapTop) / 64, c.cy);
+        ASSERT_EQ(static_cast<int>(c.y) / 64, c.cy);
+        int minions = 0, skipped = 0, pickups = 0;
+        bool kindsSeen[4] = {}, columnsSeen[3] = {};
+        for (int seed = 1; seed <= 60; ++seed) {
+            SCOPED_TRACE(seed);
+            ResetTileMap();
+            ResetObjectSlots();
+            if (c.crowded) {
+                for (int row = c.cy - 1; row <= c.cy + 1; ++row) {
+                    for (int column = c.cx - 2; column <= c.cx + 3; column += 2) {
+                        SetTile(row, column, TileSolid);
+                        MapColours[MapIndex(row, column)] = 5;
+                    }
+                }
+            }
+            SeedRandom(seed);
+            const Pound expected = ExpectedPound(c.cx, c.cy);
+            SeedRandom(seed);
+            platform::ClearRecordedAudioCalls();
+            GroundPound(c.x, c.y);
+
+            // One pound sound, at rate 1 give or take its detune, panned by the first draw.
+            int cues = 0;
+            for (const platform::AudioCall& call : platform::RecordedAudioCalls()) {
+                if (call.kind == platform::AudioCallKind::Cue) {
+                    ++cues;
+                    EXPECT_EQ(call.sound, SoundTable[SfxPound]);
+                }
+                if (call.kind == platform::AudioCallKind::Pan) {
+                    EXPECT_EQ(call.value, expected.pan);
+                }
+                if (call.kind == platform::AudioCallKind::Rate) {
+                    EXPECT_NEAR(call.value, 1, 0.0011);
+                }
+            }
+            EXPECT_EQ(cues, 1);
+
+            // The minion spins in on the pound's row, a column either side of it at most.
+            if (expected.minionKind == 0) {
+                EXPECT_EQ(LiveObjectCount(), 0);
+            } else {
+                ++minions;
+                kindsSeen[expected.minionKind] = true;
+                columnsSeen[expected.minionColumn - (c.cx - 1)] = true;
+                ASSERT_EQ(LiveObjectCount(), 1);
+                const ObjectSlot& minion = ObjectSlots[0];
+                EXPECT_EQ(minion.Kind, expected.minionKind);
+                EXPECT_EQ(minion.X, 64.0f * expected.minionColumn - 8);
+                EXPECT_EQ(minion.Y, 64.0f * c.cy + MapTop);
+                EXPECT_EQ(minion.State, StateSpinIn);
+                EXPECT_EQ(minion.Behaviour, FindEnemySpawn(expected.minionKind)->Behaviour);
+            }
+
+            // Weapon pickups only in empty cells inside the bounds, and nothing else touched.
+            skipped += expected.skipped;
+            for (int cell = 0; cell < MapCells; ++cell) {
+                ASSERT_EQ(MapTiles[cell], expected.tiles[static_cast<size_t>(cell)])
+                    << "row " << cell / MapColumns << ", column " << cell % MapColumns;
+                if (MapTiles[cell] >= 201 && MapTiles[cell] <= 203) {
+                    ++pickups;
+                    EXPECT_EQ(MapColours[cell], 24);
+                } else if (MapTiles[cell] == TileSolid) {
+                    EXPECT_EQ(MapColours[cell], 5);
+                }
+            }
+        }
+        // Both sides of every draw came up over the seeds.
+        EXPECT_GT(minions, 10);
+        EXPECT_LT(minions, 50);
+        EXPECT_TRUE(kindsSeen[1] && kindsSeen[2] && kindsSeen[3]);
+        EXPECT_TRUE(columnsSeen[0] && columnsSeen[1] && columnsSeen[2]);
+        EXPECT_GT(pickups, 0);
+        EXPECT_EQ(skipped > 0, c.outOfBounds);
     }
 }
 
