@@ -479,10 +479,11 @@ void LoadScores() {
     };
     // What failed, to tell a damaged file (copied aside before it is replaced) from one that is
     // not ours to replace at all (another build's keys, or nothing readable left).
-    const bool accountFailed = !lines.empty() && Unscramble(line(0), AccountKey()) == Rejected;
+    const std::string accountText = Unscramble(line(0), AccountKey());
+    const bool accountFailed = !lines.empty() && accountText == Rejected;
     int headPresent = 0, headPassed = 0, failures = accountFailed ? 1 : 0;
 
-    ReadAccount(Unscramble(line(0), AccountKey()));
+    ReadAccount(accountText);
 
     const std::string totalsText = Unscramble(line(1));
     const FieldList totals = SplitFields(totalsText);

@@ -166,10 +166,6 @@ void DrawDetails(const Scores& record, int a, int b, int difficulty, int reached
     ResetDrawState();
 }
 
-}  // namespace
-
-namespace {
-
 // Score x 150 / best, formed in 128 bits (a file may hold any 64-bit score) and kept inside the
 // graph: only a crafted file holds a negative score, which sits on the baseline.
 int GraphHeight(int64_t score, int64_t best) {
