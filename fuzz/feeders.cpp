@@ -180,6 +180,17 @@ bool SameStore(const StoreState& a, const StoreState& b) {
            a.counters == b.counters;
 }
 
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char block[16384];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+    std::fclose(file);
+    return bytes;
+}
+
 // Loads the score file now in the scratch folder and checks the store it gives.
 std::string CheckScoreFile() {
     const StoreState loaded = LoadStoreFresh();
@@ -201,8 +212,26 @@ std::string CheckScoreFile() {
         if (value < 0 && value != -123456789)
             return "a lifetime counter read as " + std::to_string(value);
     }
+    const std::string before = FileBytes(ScoreFilePath());
+    // A file the game must not replace is left exactly as it was.
+    if (ScoreSavesHeld()) {
+        const bool saved = SaveScores();
+        Messages.clear();
+        if (saved) return "a store held from saves was saved";
+        if (FileBytes(ScoreFilePath()) != before) return "a store held from saves changed";
+        return std::string();
+    }
     // Saving what was read and reading it again gives the same store.
     if (!SaveScores()) return "the scores read could not be saved";
+    // A file read with damaged lines is kept aside as it was before the save replaced it.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Folder(), ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("nuscores.dat.bad-", 0) != 0) continue;
+        const bool same = FileBytes(entry.path().string()) == before;
+        std::filesystem::remove(entry.path(), ignored);
+        if (!same) return "the damaged file's copy differs from it";
+    }
     if (!SameStore(LoadStoreFresh(), loaded)) return "the scores changed over a save and a load";
     return std::string();
 }

@@ -116,8 +116,8 @@ TEST(SettingsFileStates, NothingThePlayerKeepsIsLost) {
                 break;
             case State::StaleTemporary:
                 WriteBytes(file, bytes);
-                WriteBytes(files + "/Setup.ini.tmp", "[Graphics]\r\nWid");
-                fs::permissions(files + "/Setup.ini.tmp", fs::perms(0666));
+                WriteBytes(files + "/.Setup.ini.glowhop-tmp", "[Graphics]\r\nWid");
+                fs::permissions(files + "/.Setup.ini.glowhop-tmp", fs::perms(0666));
                 break;
         }
         if (c.state != State::Unreadable && c.state != State::ReadOnly &&
@@ -140,7 +140,7 @@ TEST(SettingsFileStates, NothingThePlayerKeepsIsLost) {
         }
         EXPECT_EQ(Has(log, readLine), c.read);
         EXPECT_EQ(fs::status(file).permissions(), modeBefore);
-        EXPECT_FALSE(fs::exists(files + "/Setup.ini.tmp"));
+        EXPECT_FALSE(fs::exists(files + "/.Setup.ini.glowhop-tmp"));
         if (c.state == State::Folder) {
             EXPECT_TRUE(fs::is_directory(file));
         } else if (c.kept) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,16 @@ TEST_F(ScoreCheckTest, DamageAndBadInputAreCaught) {
          "3 record lines, 2 read back: damaged lines"},
         {"the store gone", [](const std::string& store) { std::filesystem::remove(store); }, "", 1,
          "is missing"},
+        {"every line end doubled (CR CR LF), as some copies leave it",
+         [](const std::string& store) {
+             std::ifstream in(store, std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+             std::string doubled;
+             for (char c : bytes) doubled += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             std::ofstream(store, std::ios::binary) << doubled;
+         },
+         "", 0, "the store is whole"},
         {"a played list naming difficulty 3", [](const std::string&) {}, "3 100\n", 2,
          "cannot read the played games"},
         {"a played list that is no list", [](const std::string&) {}, "one hundred\n", 2,

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_assets.h"
 #include "engine/date_stamp.h"
 #include "engine/debug_log.h"
+#include "engine/display.h"
 #include "engine/folders.h"
+#include "engine/frame.h"
 #include "gameplay/game_state.h"
 #include "platform/files.h"
 #include "scores/bit_set.h"
@@ -69,6 +73,22 @@ std::vector<int64_t> ListedScores() {
     std::vector<int64_t> scores;
     for (const Scores& record : ScoreList) scores.push_back(record.Score);
     return scores;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// How many times the message line was given this text.
+int MessagesSaying(const std::string& text) {
+    return static_cast<int>(std::count_if(Messages.begin(), Messages.end(),
+                                          [&text](const ment& m) { return m.txt == text; }));
 }
 
 std::string RandomText(std::mt19937& random, size_t length) {
@@ -416,7 +436,8 @@ TEST_F(ScoreStoreTest, DamagedOrMissingHeaderLinesReadAsZero) {
          "XXX", 11, 22, 33, 2},
         {"first counter line flipped",
          [](auto& lines) { lines[2][6] = lines[2][6] == '1' ? '2' : '1'; }, "Hopper", 0, 22, 33, 2},
-        {"totals line missing", [](auto& lines) { lines[1].clear(); }, "Hopper", 11, 22, 0, 2},
+        {"totals line flipped", [](auto& lines) { lines[1][8] = lines[1][8] == '1' ? '2' : '1'; },
+         "Hopper", 11, 22, 0, 2},
     };
     LoginName = "Hopper";
     LoginPassword = "Secret";
@@ -500,7 +521,7 @@ TEST_F(ScoreStoreTest, AKilledSaveLeavesTheOldOrTheNewFile) {
             for (;;) SaveScores();
         }
         // Wait until a save is under way (its temporary file is there), then kill it.
-        const std::string temporary = ScoreFilePath() + ".tmp";
+        const std::string temporary = folder + "/.nuscores.dat.glowhop-tmp";
         const auto start = std::chrono::steady_clock::now();
         while (!fs::exists(temporary) &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
@@ -586,6 +607,347 @@ TEST_F(ScoreStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
     chmod(ScoreFilePath().c_str(), 0644);
     EXPECT_EQ(result, 0) << "1: saved over the unread file, 3: could not drop to nobody";
     EXPECT_EQ(ReadBytes(ScoreFilePath()), before);
+}
+
+// Lines scrambled by a build made with other keys and checks: each of them fails here.
+std::string AsAnotherBuild(const std::string& line, const std::string& key) {
+    return Scramble(Unscramble(line, key), key + "other");
+}
+
+// A file none of whose lines can be read is kept as it is: a save over it would lose every game
+// it holds (a build with other keys, a copy mangled on the way). One log line says so, and a
+// later load that reads the file lets saves go ahead again.
+TEST_F(ScoreStoreTest, AFileThatFailsItsChecksIsKept) {
+    const std::string held = "\tnuscores.dat did not pass its checks: the scores will not be saved";
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::vector<std::string>&)> damage;
+    } const cases[] = {
+        {"every line from a build with other keys",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (size_t i = 0; i < lines.size(); ++i) {
+                 bytes += AsAnotherBuild(lines[i], i == 0 ? AccountKey() : DefaultKey()) + "\r\n";
+             }
+             return bytes;
+         }},
+        {"the account readable, every other line from another build",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes = lines[0] + "\r\n";
+             for (size_t i = 1; i < lines.size(); ++i) {
+                 bytes += AsAnotherBuild(lines[i], DefaultKey()) + "\r\n";
+             }
+             return bytes;
+         }},
+        {"a readable head over records from another build",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (size_t i = 0; i < lines.size(); ++i) {
+                 bytes += (i < RecordsStart ? lines[i] : AsAnotherBuild(lines[i], DefaultKey())) +
+                          "\r\n";
+             }
+             return bytes;
+         }},
+        {"doubled line ends around another build's lines",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (size_t i = 0; i < lines.size(); ++i) {
+                 bytes += AsAnotherBuild(lines[i], i == 0 ? AccountKey() : DefaultKey()) + "\r\r\n";
+             }
+             return bytes;
+         }},
+        {"one line of junk", [](const std::vector<std::string>&) { return std::string("hi\n"); }},
+    };
+    LifetimeCounters[7] = 70;
+    const std::vector<std::string> lines = SaveTwoRecords();
+    const std::string good = ReadBytes(ScoreFilePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.damage(lines);
+        std::ofstream(ScoreFilePath(), std::ios::binary) << bytes;
+        ResetScoreStore();
+        OpenDebugLog();
+        LoadScores();
+        AddRecord(Record(300, SomeDay + 30));
+        EXPECT_FALSE(SaveScores());
+        CloseDebugLog();
+        EXPECT_EQ(ReadBytes(ScoreFilePath()), bytes);
+        const std::vector<std::string> log = ReadLines(folder + "/Debug.txt");
+        EXPECT_EQ(std::count(log.begin(), log.end(), held), 1);
+        EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"Debug.txt", "nuscores.dat"}));
+
+        // The file put right: it reads, and the next save goes ahead.
+        std::ofstream(ScoreFilePath(), std::ios::binary) << good;
+        LoadScores();
+        EXPECT_EQ(ListedScores(), (std::vector<int64_t>{200, 100}));
+        EXPECT_EQ(LifetimeCounters[7], 70);
+        AddRecord(Record(300, SomeDay + 30));
+        EXPECT_EQ(ReadLines(ScoreFilePath()).size(), RecordsStart + 3);
+    }
+}
+
+// A file that read with damaged or missing lines is saved over, but only after a copy of it as
+// it was is put beside it (once), so nothing that could still be recovered is gone.
+TEST_F(ScoreStoreTest, AFileReadWithFailuresIsCopiedBeforeItIsReplaced) {
+    auto flip = [](std::string& line, size_t at) { line[at] = line[at] == '7' ? '8' : '7'; };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> damage;
+        size_t records;  // read from the damaged file
+    } const cases[] = {
+        {"a record line changed", [&](auto& lines) { flip(lines[RecordsStart], 40); }, 1},
+        {"a counter line changed", [&](auto& lines) { flip(lines[9], 20); }, 2},
+        {"the account line changed", [&](auto& lines) { flip(lines[0], 20); }, 2},
+        {"cut short in the counters", [](auto& lines) { lines.resize(30); }, 0},
+        {"a line of junk at the end", [](auto& lines) { lines.push_back("hello"); }, 2},
+        {"a counter line where a record goes",
+         [](auto& lines) { lines.insert(lines.begin() + RecordsStart, lines[5]); }, 2},
+        // Empty lines are dropped (the game never writes one), so a line emptied in its place
+        // shifts the rest: the lines out of their places are damage, and the copy keeps them.
+        {"a head line emptied in its place", [](auto& lines) { lines[1].clear(); }, 1},
+    };
+    const std::vector<std::string> lines = SaveTwoRecords();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> damaged = lines;
+        c.damage(damaged);
+        WriteLines(ScoreFilePath(), damaged);
+        const std::string before = ReadBytes(ScoreFilePath());
+        ResetScoreStore();
+        LoadScores();
+        EXPECT_EQ(ScoreList.size(), c.records);
+        ASSERT_TRUE(SaveScores());
+        ASSERT_TRUE(SaveScores());
+        std::vector<std::string> copies;
+        for (const std::string& name : FolderNames(folder)) {
+            if (name.rfind("nuscores.dat.bad-", 0) == 0) copies.push_back(name);
+        }
+        ASSERT_EQ(copies.size(), 1u) << "one copy, made by the first save";
+        EXPECT_EQ(ReadBytes(folder + "/" + copies[0]), before);
+        fs::remove(folder + "/" + copies[0]);
+        // What was saved reads whole: no copy at the next save.
+        LoadScores();
+        EXPECT_EQ(ScoreList.size(), c.records);
+        ASSERT_TRUE(SaveScores());
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"nuscores.dat"});
+    }
+}
+
+// The game never writes an empty line; an editor or a mail program may add some (or double every
+// line end). They are dropped before the lines are read by their place, so nothing shifts.
+TEST_F(ScoreStoreTest, EmptyLinesShiftNothing) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::vector<std::string>&)> bytes;
+    } const cases[] = {
+        {"an empty line after the account",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (size_t i = 0; i < lines.size(); ++i)
+                 bytes += lines[i] + (i == 0 ? "\r\n\r\n" : "\r\n");
+             return bytes;
+         }},
+        {"empty lines and blanks among the counters and records",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (size_t i = 0; i < lines.size(); ++i) {
+                 bytes += lines[i] + "\n";
+                 if (i % 5 == 3) bytes += i % 2 ? "\n" : "  \t\n";
+             }
+             return bytes + "\n\n";
+         }},
+        {"every line end doubled (CR CR LF)",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (const std::string& line : lines) bytes += line + "\r\r\n";
+             return bytes;
+         }},
+    };
+    LoginName = "Hopper";
+    LoginPassword = "Secret";
+    for (int i = 0; i < 1000; ++i) LifetimeCounters[i] = 3 * i + 1;
+    for (int k = 0; k < 27; ++k) ExtraTotals[k] = k + 5;
+    const std::vector<std::string> lines = SaveTwoRecords();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(ScoreFilePath(), std::ios::binary) << c.bytes(lines);
+        ResetScoreStore();
+        ResetCounters();
+        LoadScores();
+        EXPECT_EQ(LoginName, "Hopper");
+        EXPECT_EQ(LoginPassword, "Secret");
+        for (int k = 0; k < 27; ++k) EXPECT_EQ(ExtraTotals[k], k + 5) << k;
+        int wrong = 0;
+        for (int i = 0; i < 1000; ++i) wrong += LifetimeCounters[i] != 3 * i + 1;
+        EXPECT_EQ(wrong, 0) << "lifetime counters read wrong";
+        EXPECT_EQ(ListedScores(), (std::vector<int64_t>{200, 100}));
+        EXPECT_EQ(ScoreRecordCount, 2);
+        // Saved back, the file is the game's own again.
+        ASSERT_TRUE(SaveScores());
+        EXPECT_EQ(ReadLines(ScoreFilePath()), lines);
+    }
+}
+
+// A display change reloads the store: what was gathered since the last save (lifetime counters,
+// a record a failed save kept in memory) is saved first, and kept in memory if that fails.
+TEST_F(ScoreStoreTest, ApplyingADisplayModeKeepsWhatIsNotSavedYet) {
+    UseHeadlessDisplay(800, 600);
+    CommonFolder = RunTreeCommonFolder() + "/";
+    GraphicsOpenedOnce = true;  // a display was open: this is Apply, not the start
+    SaveTwoRecords();
+    LifetimeCounters[166] = 12;                                      // gathered since the save
+    ScoreList.insert(ScoreList.begin(), Record(300, SomeDay + 30));  // not saved yet
+    LoadCommonAssets();
+    EXPECT_EQ(LifetimeCounters[166], 12);
+    EXPECT_EQ(ListedScores(), (std::vector<int64_t>{300, 200, 100}));
+    EXPECT_EQ(ReadLines(ScoreFilePath()).size(), RecordsStart + 3) << "saved before reloading";
+
+    // A store that may not be saved over stays as it was in memory, and on the disk.
+    ASSERT_EQ(chmod(ScoreFilePath().c_str(), 0444), 0);
+    const std::string before = ReadBytes(ScoreFilePath());
+    LoadScores();
+    LifetimeCounters[166] = 13;
+    ScoreList.insert(ScoreList.begin(), Record(400, SomeDay + 40));
+    LoadCommonAssets();
+    EXPECT_EQ(LifetimeCounters[166], 13);
+    EXPECT_EQ(ListedScores(), (std::vector<int64_t>{400, 300, 200, 100}));
+    EXPECT_EQ(ReadBytes(ScoreFilePath()), before);
+    ResetDisplay();
+    ResetFrameCycle();
+}
+
+// A save that fails keeps every record in memory and is tried again at the next save point; the
+// player is told once on the message line (again only after a save has gone through).
+TEST_F(ScoreStoreTest, AFailedSaveIsTriedAgainAndToldOnce) {
+    const std::string told = "The scores could not be saved";
+    ResetFrameCycle();
+    // A file where the folder should be: no save can go through, whoever runs the game.
+    std::ofstream(folder + "/data") << "not a folder";
+    GameDataFolder = folder + "/data/";
+    OpenDebugLog();
+    AddRecord(Record(100, SomeDay + 10));
+    AddRecord(Record(200, SomeDay + 20));
+    EXPECT_FALSE(SaveScores());
+    EXPECT_EQ(MessagesSaying(told), 1);
+    EXPECT_EQ(ListedScores(), (std::vector<int64_t>{200, 100}));
+
+    fs::remove(folder + "/data");
+    fs::create_directory(folder + "/data");
+    AddRecord(Record(300, SomeDay + 30));
+    EXPECT_EQ(ReadLines(ScoreFilePath()).size(), RecordsStart + 3) << "all three saved at last";
+    EXPECT_EQ(MessagesSaying(told), 1);
+
+    fs::remove_all(folder + "/data");
+    std::ofstream(folder + "/data") << "not a folder";
+    EXPECT_FALSE(SaveScores());
+    EXPECT_EQ(MessagesSaying(told), 2) << "a new failure after a save that went through";
+    CloseDebugLog();
+    const std::vector<std::string> log = ReadLines(folder + "/Debug.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "\t" + told), 4);
+    ResetFrameCycle();
+}
+
+// A save never replaces what is not a plain file of the player's: a read-only store, or one that
+// is (or links to) a device or a FIFO, is left alone with a log line, and nothing is saved. The
+// nodes are made in the test's own folder.
+TEST_F(ScoreStoreTest, WhatASaveWouldReplaceIsLeftAlone) {
+    enum class Kind { ReadOnly, LinkToFifo, LinkToDevice, Fifo };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* logLine;
+    } const cases[] = {
+        {"read-only", Kind::ReadOnly, "\tnuscores.dat is read-only: the scores will not be saved"},
+        {"a link to a FIFO", Kind::LinkToFifo,
+         "\tnuscores.dat is not a regular file: the scores will not be saved"},
+        {"a link to a character device", Kind::LinkToDevice,
+         "\tnuscores.dat is not a regular file: the scores will not be saved"},
+        {"a FIFO", Kind::Fifo,
+         "\tnuscores.dat is not a regular file: the scores will not be saved"},
+    };
+    const std::string node = folder + "/node";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ScoreFilePath());
+        fs::remove(node);
+        struct stat before {};
+        switch (c.kind) {
+            case Kind::ReadOnly:
+                SaveTwoRecords();
+                ASSERT_EQ(chmod(ScoreFilePath().c_str(), 0444), 0);
+                break;
+            case Kind::LinkToFifo:
+                ASSERT_EQ(mkfifo(node.c_str(), 0666), 0);
+                fs::create_symlink("node", ScoreFilePath());
+                break;
+            case Kind::LinkToDevice:
+                // The null device's numbers, made here: never anything in /dev.
+                if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                    std::printf("skipped: cannot make a device node here (not root)\n");
+                    continue;
+                }
+                fs::create_symlink("node", ScoreFilePath());
+                break;
+            case Kind::Fifo: ASSERT_EQ(mkfifo(ScoreFilePath().c_str(), 0666), 0); break;
+        }
+        ASSERT_EQ(stat(ScoreFilePath().c_str(), &before), 0);
+        const std::string bytes = c.kind == Kind::ReadOnly ? ReadBytes(ScoreFilePath()) : "";
+        OpenDebugLog();
+        ResetScoreStore();
+        LoadScores();
+        AddRecord(Record(300, SomeDay + 30));
+        EXPECT_FALSE(SaveScores());
+        CloseDebugLog();
+        struct stat after {};
+        ASSERT_EQ(stat(ScoreFilePath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(fs::is_symlink(ScoreFilePath()),
+                  c.kind == Kind::LinkToFifo || c.kind == Kind::LinkToDevice);
+        if (c.kind == Kind::ReadOnly) {
+            EXPECT_EQ(ReadBytes(ScoreFilePath()), bytes);
+        }
+        const std::vector<std::string> log = ReadLines(folder + "/Debug.txt");
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.logLine)), 1);
+        fs::remove(folder + "/Debug.txt");
+        chmod(ScoreFilePath().c_str(), 0644);
+    }
+}
+
+// The save's temporary file has a name that is unmistakably the game's, beside the file a link
+// leads to; only a file of that name is cleared at start, and anything else in its place (a
+// folder, a link) is stepped round rather than making every save fail.
+TEST_F(ScoreStoreTest, OnlyTheGamesOwnTemporaryFileIsTouched) {
+    const std::string keep = folder + "/keep";
+    fs::create_directory(keep);
+    GameDataFolder = keep + "/";
+    SaveTwoRecords();
+    fs::rename(ScoreFilePath(), folder + "/real.dat");
+    fs::create_symlink("../real.dat", ScoreFilePath());
+    const std::string ours = folder + "/.real.dat.glowhop-tmp";
+    std::ofstream(folder + "/real.dat.tmp") << "the player's own";
+    std::ofstream(ours) << "left by a save cut short";
+    std::ofstream(keep + "/nuscores.dat.tmp") << "the player's own too";
+    LoadScores();
+    EXPECT_FALSE(fs::exists(ours));
+    EXPECT_EQ(ReadBytes(folder + "/real.dat.tmp"), "the player's own");
+    EXPECT_EQ(ReadBytes(keep + "/nuscores.dat.tmp"), "the player's own too");
+
+    // A folder where the temporary file goes, then a link: saves step round them.
+    fs::create_directory(ours);
+    std::ofstream(ours + "/inside") << "x";
+    AddRecord(Record(300, SomeDay + 30));
+    EXPECT_EQ(ReadLines(folder + "/real.dat").size(), RecordsStart + 3);
+    EXPECT_EQ(ReadBytes(ours + "/inside"), "x");
+    fs::remove_all(ours);
+    std::ofstream(folder + "/victim") << "y";
+    fs::create_symlink("victim", ours);
+    AddRecord(Record(400, SomeDay + 40));
+    EXPECT_EQ(ReadLines(folder + "/real.dat").size(), RecordsStart + 4);
+    EXPECT_EQ(ReadBytes(folder + "/victim"), "y");
+    EXPECT_TRUE(fs::is_symlink(ours));
+    EXPECT_TRUE(fs::is_symlink(ScoreFilePath()));
+    EXPECT_EQ(ReadBytes(folder + "/real.dat.tmp"), "the player's own");
 }
 
 }  // namespace

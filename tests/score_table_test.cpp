@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "input/controls.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "scores/score_store.h"
 #include "test_support.h"
@@ -174,6 +176,39 @@ TEST_F(ScoreTableTest, HoldingTheButtonOverARowOrAGameChoosesItForLaterFrames) {
     Draw(0);
     EXPECT_EQ(SelectionMark, 1);
     RemoveTree(folder);
+}
+
+// Scores near the ends of the 64-bit range still plot inside the graph: the largest along its
+// top, and a negative one (only a crafted file holds one) on its baseline.
+TEST_F(ScoreTableTest, ScoresAtTheEndsOfTheRangePlotInsideTheGraph) {
+    struct Case {
+        int64_t score;
+        int y;  // canvas row of the line between the two newest points
+        bool red, green;
+    } const cases[] = {
+        {INT64_MAX, 960 - 160, true, true},  // colour (255, 80 + 150, 80)
+        {INT64_MIN + 1, 960 - 10, true, false},
+    };
+    // Drawn on the 1280 x 960 canvas scaled to the window, where it can be seen whole.
+    platform::SetVirtualResolution(VirtualWidth, VirtualHeight);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        ResetScoreStore();
+        AddGames(0, {c.score, c.score});
+        platform::ClearFrame();
+        Draw(0);
+        const platform::Pixmap frame = ReadFrame();
+        // The two newest points sit at x 1232 and 1256; look along the line's middle.
+        const int x = 1244 * frame.width / VirtualWidth;
+        const int row = c.y * frame.height / VirtualHeight;
+        bool found = false;
+        for (int y = row - 2; y <= row + 2; ++y) {
+            const Rgb pixel = PixelAt(frame, x, y);
+            found = found || (pixel.r > 200 && (pixel.g > 200) == c.green);
+        }
+        EXPECT_TRUE(found) << "no line at row " << row;
+    }
+    platform::SetVirtualResolution(800, 600);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -350,12 +352,97 @@ TEST_F(SettingsTest, SelectingTheDriverLogsItsSteps) {
 
 TEST_F(SettingsTest, UnwritableFolderFailsQuietlyAndKeepsTheOldFile) {
     WriteRaw("Setup.ini", "Width=1024\r\n");
-    // A folder where the temporary file must go makes the save fail, even for root.
-    std::filesystem::create_directory("Setup.ini.tmp");
-    ASSERT_EQ(chdir("284"), 0);
-    WriteSettings();
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(filesFolder) / "284");
+    ASSERT_EQ(chmod(filesFolder.c_str(), 0555), 0);
+    // Root writes anywhere: the save is made as an ordinary user.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+        if (chdir("284") != 0) _exit(4);
+        WriteSettings();
+        _exit(std::filesystem::current_path() == std::filesystem::path(filesFolder) / "284" ? 0
+                                                                                            : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod(filesFolder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the folder changed, 3: could not drop to nobody";
     EXPECT_EQ(ReadRaw(filesFolder + "/Setup.ini"), "Width=1024\r\n");
+    EXPECT_FALSE(std::filesystem::exists(filesFolder + "/.Setup.ini.glowhop-tmp"));
+}
+
+// A save never replaces what is not a plain file: a Setup.ini that is (or links to) a FIFO or a
+// device is left alone with one log line, and nothing is saved over it. The nodes are made in
+// the test's own folder, never in /dev.
+TEST_F(SettingsTest, ANodeInThePlaceOfTheFileIsLeftAlone) {
+    enum class Kind { LinkToFifo, LinkToDevice, Fifo };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"a link to a FIFO", Kind::LinkToFifo},
+        {"a link to a character device", Kind::LinkToDevice},
+        {"a FIFO", Kind::Fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Setup.ini");
+        std::filesystem::remove("node");
+        switch (c.kind) {
+            case Kind::LinkToFifo:
+                ASSERT_EQ(mkfifo("node", 0666), 0);
+                std::filesystem::create_symlink("node", "Setup.ini");
+                break;
+            case Kind::LinkToDevice:
+                // The null device's numbers, made here.
+                if (mknod("node", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                    std::printf("skipped: cannot make a device node here (not root)\n");
+                    continue;
+                }
+                std::filesystem::create_symlink("node", "Setup.ini");
+                break;
+            case Kind::Fifo: ASSERT_EQ(mkfifo("Setup.ini", 0666), 0); break;
+        }
+        struct stat before {};
+        ASSERT_EQ(stat("Setup.ini", &before), 0);
+        OpenDebugLog();
+        ResetSettings();
+        ReadSettings();
+        EXPECT_TRUE(SettingsSaveBlocked);
+        WriteSettings();
+        CloseDebugLog();
+        struct stat after {};
+        ASSERT_EQ(stat("Setup.ini", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(std::filesystem::is_symlink("Setup.ini"), c.kind != Kind::Fifo);
+        EXPECT_EQ(ReadRaw("Debug.txt"),
+                  JoinLines({"\tSetup.ini is not a regular file: the settings will not be saved"}));
+    }
+}
+
+// Only the game's own temporary file (a hidden name beside the file a link leads to) is cleared
+// at start; a player's "Setup.ini.tmp" is theirs. Anything else in the temporary file's place is
+// stepped round, so saves still go through.
+TEST_F(SettingsTest, OnlyTheGamesOwnTemporaryFileIsTouched) {
+    WriteRaw("Setup.ini", "Width=1024\r\n");
+    WriteRaw("Setup.ini.tmp", "the player's own");
+    WriteRaw(".Setup.ini.glowhop-tmp", "[Graphics]\r\nWid");
+    ReadSettings();
+    EXPECT_FALSE(std::filesystem::exists(".Setup.ini.glowhop-tmp"));
+    EXPECT_EQ(ReadRaw("Setup.ini.tmp"), "the player's own");
+
+    std::filesystem::create_directory(".Setup.ini.glowhop-tmp");
+    WriteRaw(".Setup.ini.glowhop-tmp/inside", "x");
+    WriteSettings();
+    EXPECT_EQ(ReadRaw("Setup.ini").rfind("[Graphics]\r\n", 0), 0u);
+    EXPECT_EQ(ReadRaw(".Setup.ini.glowhop-tmp/inside"), "x");
+    EXPECT_EQ(ReadRaw("Setup.ini.tmp"), "the player's own");
+    ReadSettings();
+    EXPECT_TRUE(std::filesystem::is_directory(".Setup.ini.glowhop-tmp")) << "not ours to clear";
+    EXPECT_EQ(Settings[SettingWidth], 1024);
 }
 
 // The settings file may come from any editor: CR LF, LF and a CR alone each end one line.

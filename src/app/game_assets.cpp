@@ -16,6 +16,7 @@
 #include "scores/score_table.h"
 
 void LoadCommonAssets() {
+    const bool reopening = GraphicsOpenedOnce;
     platform::SetCentreHandles(true);
     LogLine("");
     LogLine("Loading : Common Objects");
@@ -51,9 +52,13 @@ void LoadCommonAssets() {
     LogLine("");
     LoadSoundEffects(GameDataFolder);
     LogLine("");
-    // Also at every display-mode change: records held only in memory give way to the file,
-    // which the end of every game has already written.
-    LoadScores();
+    // Also at every display-mode change: what was gathered since the last save (lifetime
+    // counters, a record a failed save kept) is saved first, or kept in memory if that fails.
+    if (reopening) {
+        ReloadScores();
+    } else {
+        LoadScores();
+    }
 }
 
 void LoadGameAssets() {

@@ -164,14 +164,18 @@ int ReadSettingNumber(const std::string& text) {
 void ReadSettings() {
     const std::string path = FilesFolder + SettingsFileName;
     // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
-    for (const std::string& stale : {path + ".tmp", platform::FollowLinks(path) + ".tmp"}) {
-        if (platform::FileType(stale) == platform::FileRegular) platform::DeleteFile(stale);
-    }
+    platform::RemoveSaveLeftovers(path);
     const int type = platform::FileType(path);
     if (type == platform::FileFolder) {
         // Nothing can be saved over a folder; say so once rather than at every save.
         SettingsSaveBlocked = true;
         LogLine("\tSetup.ini is a folder: the settings will not be saved");
+        return;
+    }
+    if (platform::IsSpecialFile(path)) {
+        // A device or a FIFO (or a link to one): a save would put a plain file in its place.
+        SettingsSaveBlocked = true;
+        LogLine("\tSetup.ini is not a regular file: the settings will not be saved");
         return;
     }
     if (type != platform::FileRegular) return;

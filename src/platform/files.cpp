@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -151,17 +152,85 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
     return true;
 }
 
+bool IsSpecialFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+std::string SaveTemporaryName(const std::string& linkOrPath, int step) {
+    const std::string path = FollowLinks(linkOrPath);
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".glowhop-tmp" + (step > 0 ? "-" + std::to_string(step) : "");
+}
+
+void RemoveSaveLeftovers(const std::string& path) {
+    for (int step = 0; step <= SaveTemporarySteps; ++step) {
+        const std::string temporary = SaveTemporaryName(path, step);
+        struct stat info;
+        if (::lstat(temporary.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            ::unlink(temporary.c_str());
+        }
+    }
+}
+
+namespace {
+
+// A new file under the first of the save's temporary names that is free or holds only a file of
+// ours left by a save cut short; names taken by anything else are stepped round. -1 if none.
+int CreateSaveTemporary(const std::string& path, std::string& temporary) {
+    for (int step = 0; step <= SaveTemporarySteps; ++step) {
+        temporary = SaveTemporaryName(path, step);
+        struct stat info;
+        if (::lstat(temporary.c_str(), &info) == 0) {
+            if (!S_ISREG(info.st_mode) || ::unlink(temporary.c_str()) != 0) continue;
+        }
+        // Made afresh (never opened through a link or over another file's contents).
+        const int descriptor =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) return descriptor;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+// Writes everything, however the system splits the writes.
+bool WriteAll(int descriptor, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::string>& lines) {
     // Renaming over a link would replace the link with a plain file: the user's link to the
     // file they keep elsewhere would be lost.
     const std::string path = FollowLinks(linkOrPath);
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
+    // Only a file is ever replaced: a rename over a device or a FIFO would put a plain file in
+    // its place (as root, even over the system's own).
+    struct stat old;
+    const bool hadOld = ::stat(path.c_str(), &old) == 0;
+    if (hadOld && !S_ISREG(old.st_mode)) return false;
+    std::string temporary;
+    const int descriptor = CreateSaveTemporary(path, temporary);
+    if (descriptor < 0) return false;
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        return false;
+    }
     bool ok = true;
     // The new file keeps the old one's permissions (a player may keep it private).
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
+    if (hadOld) ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
     for (const std::string& line : lines) {
         if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
             std::fwrite("\r\n", 1, 2, file) != 2) {
@@ -173,7 +242,7 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
     ok = ::fsync(::fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
 #ifdef __EMSCRIPTEN__
@@ -181,6 +250,34 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
     internal::TellPageFileSaved(Resolve(CurrentDir(), path));
 #endif
     return true;
+}
+
+bool CopyToNewFile(const std::string& from, const std::string& to) {
+    if (FileType(from) != FileRegular) return false;
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return false;
+    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (target < 0) {
+        ::close(source);
+        return false;
+    }
+    bool ok = true;
+    struct stat info;
+    // The copy is as private as the file.
+    if (::fstat(source, &info) == 0) ok = ::fchmod(target, info.st_mode & 07777) == 0;
+    char block[16384];
+    for (;;) {
+        const ssize_t got = ::read(source, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0 || !ok) break;
+        ok = WriteAll(target, block, static_cast<size_t>(got));
+    }
+    ok = ::fsync(target) == 0 && ok;
+    ok = ::close(target) == 0 && ok;
+    ::close(source);
+    if (!ok) ::unlink(to.c_str());
+    return ok;
 }
 
 bool CreateEmptyFile(const std::string& path) {

@@ -26,8 +26,27 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
 
 // Writes the lines with CR LF endings to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`, so a crash during the save leaves the old file whole. A `path` that is
-// a symbolic link is written through to its target, replaced the same way beside it.
+// a symbolic link is written through to its target, replaced the same way beside it. Only a
+// regular file is ever replaced: false, and nothing touched, when `path` is (or leads to) a
+// folder, a device, a FIFO or a socket.
 bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines);
+
+// Whether `path`, through any links, is something that is neither a regular file nor a folder
+// (a device, a FIFO, a socket): nothing to read as a text, nor to save over.
+bool IsSpecialFile(const std::string& path);
+
+// The temporary file a save to `path` writes before renaming it into place: a hidden name
+// beside the file a link leads to, ".NAME.glowhop-tmp", that no file of the player's has.
+// Steps 1 to SaveTemporarySteps give the names a save steps round to when that one is taken by
+// something that is not a file (a folder, a link).
+constexpr int SaveTemporarySteps = 4;
+std::string SaveTemporaryName(const std::string& path, int step = 0);
+// Removes what a save cut short left behind: regular files under those names, nothing else.
+void RemoveSaveLeftovers(const std::string& path);
+
+// Copies the bytes of `from` into a new file `to`; false (and nothing replaced) when `to` exists
+// in any form or the copy cannot be made whole.
+bool CopyToNewFile(const std::string& from, const std::string& to);
 
 bool CreateEmptyFile(const std::string& path);
 bool DeleteFile(const std::string& path);

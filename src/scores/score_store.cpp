@@ -6,8 +6,10 @@
 #include <iterator>
 #include <string_view>
 
+#include "engine/date_stamp.h"
 #include "engine/debug_log.h"
 #include "engine/folders.h"
+#include "engine/frame.h"
 #include "engine/identity.h"
 #include "engine/settings.h"
 #include "platform/files.h"
@@ -28,8 +30,14 @@ int ScoreRecordCount = 0;
 
 namespace {
 
-// Set by a load that found the file but could not read it; cleared by the next load.
+// Set by a load that found the file but could not read it, or must not replace it; cleared by
+// the next load.
 bool ScoreSaveBlocked = false;
+// The last load read the file with damaged or missing lines: before a save replaces it, a copy
+// of it as it was is kept beside it.
+bool ScoreFileDamaged = false;
+// The player has been told that the scores are not being saved; cleared by a save that works.
+bool ScoreSaveFailureTold = false;
 
 constexpr const char* ScoreFileName = "nuscores.dat";
 constexpr const char* Rejected = "XXX";
@@ -187,6 +195,77 @@ std::string RecordText(const Scores& record) {
     return text;
 }
 
+// The game never writes a line of blanks alone; such lines (an editor's, a mail program's, or
+// doubled line ends) are dropped before the lines are read by their place.
+bool IsEmptyLine(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+// A line as any build writes one: hex digits in pairs, at least the two checks' length.
+bool LooksScrambled(const std::string& line) {
+    return line.size() >= 24 && line.size() % 2 == 0 &&
+           line.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The totals line or a counter line as the game writes it: `count` numbers, each followed by
+// "|".
+bool HasNumberFields(const std::string& text, int count) {
+    if (text.empty() || text.back() != '|' ||
+        std::count(text.begin(), text.end(), '|') != static_cast<std::ptrdiff_t>(count)) {
+        return false;
+    }
+    size_t start = 0;
+    for (size_t at = text.find('|'); at != std::string::npos; at = text.find('|', start)) {
+        if (!IsPlainNumber(std::string_view(text).substr(start, at - start))) return false;
+        start = at + 1;
+    }
+    return true;
+}
+
+bool IsCounterLine(const std::string& text) {
+    return HasNumberFields(text, CountersPerLine) || HasNumberFields(text, ExtraTotalCount);
+}
+
+// Says once, on the message line, that the games are not being kept.
+void TellScoresNotSaved() {
+    if (ScoreSaveFailureTold) return;
+    ScoreSaveFailureTold = true;
+    PostMessage("The scores could not be saved", 1);
+}
+
+// "YYYY-MM-DD-HHMMSS" of now, for the name of a kept copy.
+std::string CopyDate() {
+    const int64_t stamp = DateStamp();
+    const std::string date = FormatStampDate(stamp);  // DD-MM-YYYY
+    std::string time = FormatStampTime(stamp);        // HH:MM:SS
+    time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+    if (date.size() < 10) return date + "-" + time;
+    return date.substr(6) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2) + "-" + time;
+}
+
+// Keeps the damaged file as it was, as "nuscores.dat.bad-DATE" beside it, before the first save
+// replaces it; false when no copy could be made (and the file must then stay).
+bool KeepDamagedFile() {
+    const std::string path = ScoreFilePath();
+    if (platform::FileType(path) != platform::FileRegular) return true;
+    const std::string base = path + ".bad-" + CopyDate();
+    for (int n = 1; n <= 99; ++n) {
+        const std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
+        if (platform::CopyToNewFile(path, copy)) {
+            LogLine("\tnuscores.dat had damaged lines: it is kept as it was in " +
+                    copy.substr(copy.rfind('/') + 1));
+            return true;
+        }
+    }
+    LogLine("\tnuscores.dat had damaged lines and could not be copied aside");
+    return false;
+}
+
 // The account line's name and password exactly as they stand, blanks at their ends included, so
 // that saving writes back what was read. A line without "|" gives its whole text to both, as the
 // settings' field reader would.
@@ -205,6 +284,8 @@ void ReadAccount(const std::string& account) {
 
 void ResetScoreStore() {
     ScoreSaveBlocked = false;
+    ScoreFileDamaged = false;
+    ScoreSaveFailureTold = false;
     ScoreList.clear();
     LoginName.clear();
     LoginPassword.clear();
@@ -368,14 +449,20 @@ void LoadScores() {
     ScoreRecordCount = 0;
     const std::string path = ScoreFilePath();
     // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
-    const std::string stale = platform::FollowLinks(path) + ".tmp";
-    if (platform::FileType(stale) == platform::FileRegular) platform::DeleteFile(stale);
+    platform::RemoveSaveLeftovers(path);
     // Saving over a file we could not read would lose every game in it.
     ScoreSaveBlocked = false;
+    ScoreFileDamaged = false;
     const int type = platform::FileType(path);
     if (type == platform::FileFolder) {
         ScoreSaveBlocked = true;
         LogLine("\tnuscores.dat is a folder: the scores will not be saved");
+        return;
+    }
+    if (platform::IsSpecialFile(path)) {
+        // A device or a FIFO (or a link to one): a save would put a plain file in its place.
+        ScoreSaveBlocked = true;
+        LogLine("\tnuscores.dat is not a regular file: the scores will not be saved");
         return;
     }
     std::vector<std::string> lines;
@@ -385,16 +472,26 @@ void LoadScores() {
         LogLine("\tnuscores.dat could not be read: the scores will not be saved over it");
         return;
     }
+    lines.erase(std::remove_if(lines.begin(), lines.end(), IsEmptyLine), lines.end());
     // A short file reads its missing lines as empty, so they fail their check and read as 0.
     auto line = [&lines](size_t index) {
         return index < lines.size() ? lines[index] : std::string();
     };
+    // What failed, to tell a damaged file (copied aside before it is replaced) from one that is
+    // not ours to replace at all (another build's keys, or nothing readable left).
+    const std::string accountText = Unscramble(line(0), AccountKey());
+    const bool accountFailed = !lines.empty() && accountText == Rejected;
+    int headPresent = 0, headPassed = 0, failures = accountFailed ? 1 : 0;
 
-    ReadAccount(Unscramble(line(0), AccountKey()));
+    ReadAccount(accountText);
 
     const std::string totalsText = Unscramble(line(1));
     const FieldList totals = SplitFields(totalsText);
     for (int k = 0; k < ExtraTotalCount; ++k) ExtraTotals[k] = Number32(FieldOf(totals, k + 1));
+    headPresent += lines.size() > 1;
+    headPassed += lines.size() > 1 && totalsText != Rejected;
+    // A line that passes but has another line's shape: the head has shifted.
+    failures += totalsText != Rejected && !HasNumberFields(totalsText, ExtraTotalCount);
 
     for (int r = 0; r < CounterLines; ++r) {
         const std::string text = Unscramble(line(2 + r));
@@ -403,13 +500,26 @@ void LoadScores() {
             const int32_t value = Number32(FieldOf(counters, k + 1));
             LifetimeCounters[CountersPerLine * r + k] = value < 0 ? DamagedCounter : value;
         }
+        headPresent += lines.size() > static_cast<size_t>(2 + r);
+        headPassed += lines.size() > static_cast<size_t>(2 + r) && text != Rejected;
+        failures += text != Rejected && !HasNumberFields(text, CountersPerLine);
     }
+    failures += headPresent - headPassed;
+    // Lines missing from the head were lost somewhere.
+    if (!lines.empty() && lines.size() < FirstRecordLine) failures += 1;
 
     ScoreList.clear();
     Scores record;
+    int scrambledFailed = 0;
     for (size_t index = FirstRecordLine; index < lines.size(); ++index) {
         if (lines[index].size() <= 2) continue;
-        if (!ReadRecord(Unscramble(lines[index]), record)) continue;
+        const std::string text = Unscramble(lines[index]);
+        if (text == Rejected) scrambledFailed += LooksScrambled(lines[index]);
+        // A counter line out of its place (a copy cut and joined wrongly) is no game.
+        if (text == Rejected || IsCounterLine(text) || !ReadRecord(text, record)) {
+            failures += 1;
+            continue;
+        }
         ScoreList.push_back(std::move(record));
         ScoreRecordCount += 1;
     }
@@ -417,10 +527,31 @@ void LoadScores() {
     // the same time), without moving the list for every line of a file saved out of order.
     SortScoreList();
     LogLine("\tScore records read: " + std::to_string(ScoreRecordCount));
+
+    // Nothing of the head passed (or, of a file of one line, its account line failed), or no
+    // record did where records stand: a build with other keys wrote it, or it is mangled past
+    // reading. Saving would put an empty store in its place.
+    const bool headFailed = headPresent > 0 ? headPassed == 0 : accountFailed;
+    if (headFailed || (ScoreRecordCount == 0 && scrambledFailed > 0)) {
+        ScoreSaveBlocked = true;
+        LogLine("\tnuscores.dat did not pass its checks: the scores will not be saved");
+        return;
+    }
+    ScoreFileDamaged = failures > 0;
+    if (!platform::FileWritable(path)) {
+        ScoreSaveBlocked = true;
+        LogLine("\tnuscores.dat is read-only: the scores will not be saved");
+    }
 }
 
+bool ScoreSavesHeld() { return ScoreSaveBlocked; }
+
 bool SaveScores() {
-    if (ScoreSaveBlocked) return false;
+    // The reason was logged when the file was read; the player hears of it at the first save.
+    if (ScoreSaveBlocked) {
+        TellScoresNotSaved();
+        return false;
+    }
     SortScoreList();
     std::vector<std::string> lines;
     lines.reserve(FirstRecordLine + ScoreList.size());
@@ -441,9 +572,19 @@ bool SaveScores() {
     for (const Scores& record : ScoreList) lines.push_back(Scramble(RecordText(record)));
 
     // Written whole beside the old file and renamed over it, so a kill keeps the old one.
-    if (platform::WriteTextFileAtomic(ScoreFilePath(), lines)) return true;
+    if (ScoreFileDamaged && KeepDamagedFile()) ScoreFileDamaged = false;
+    if (!ScoreFileDamaged && platform::WriteTextFileAtomic(ScoreFilePath(), lines)) {
+        ScoreSaveFailureTold = false;
+        return true;
+    }
+    // Everything stays in memory for the next save point to try again.
     LogLine("\tThe scores could not be saved");
+    TellScoresNotSaved();
     return false;
+}
+
+void ReloadScores() {
+    if (SaveScores()) LoadScores();
 }
 
 void AddRecord(const Scores& record) {

@@ -57,9 +57,19 @@ const std::string& RecordSeparator();
 // "nuscores.dat" in the game data folder, the folder the game plays in.
 std::string ScoreFilePath();
 
-// Reads the file over the store; a missing file keeps everything as it is.
+// Reads the file over the store; a missing file keeps everything as it is. Empty lines are
+// dropped first. A file the game must not replace holds every save, with one log line: one that
+// is read-only, a device or a FIFO, or that did not pass its checks (nothing of its head, or no
+// record where records stand, could be read). The next load that reads the file lifts the hold.
 void LoadScores();
-// Writes the whole file afresh, atomically; a failure keeps the old file and says so in the log.
+// Whether the last load holds the saves (above).
+bool ScoreSavesHeld();
+// Writes the whole file afresh, atomically. A file that read with damaged or missing lines is
+// first copied aside as it was ("nuscores.dat.bad-DATE"). A failure keeps the old file and
+// everything in memory for the next save, says so in the log, and once on the message line.
 bool SaveScores();
+// At a display change: saves, then reads the file back; when the save fails, what is in memory
+// (which the file lacks) stays as it is.
+void ReloadScores();
 // Puts a finished game in its place in ScoreList and saves.
 void AddRecord(const Scores& record);

@@ -166,6 +166,13 @@ void DrawDetails(const Scores& record, int a, int b, int difficulty, int reached
     ResetDrawState();
 }
 
+// Score x 150 / best, formed in 128 bits (a file may hold any 64-bit score) and kept inside the
+// graph: only a crafted file holds a negative score, which sits on the baseline.
+int GraphHeight(int64_t score, int64_t best) {
+    const __int128 height = static_cast<__int128>(score) * 150 / best;
+    return static_cast<int>(std::clamp<__int128>(height, 0, 150));
+}
+
 }  // namespace
 
 int64_t RankRecords(int difficulty, int level, int flags) {
@@ -217,7 +224,7 @@ int DrawLocalTable(int a, int b, int difficulty, int level, int flags, bool show
         reached = std::max(reached, record.Best[1]);
         const int x = W + GraphScroll - 24 - 24 * (number - 1);
         if (x <= a + 1) continue;
-        const int v = static_cast<int>(record.Score * 150 / best);
+        const int v = GraphHeight(record.Score, best);
         const int y = (H - 10) - v;
         SetBlendKind(1);
         SetDrawColour(static_cast<float>(255 - v), 255, 80, 1);

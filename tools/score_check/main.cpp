@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     ResetCounters();
     std::vector<std::string> lines;
     const bool haveFile = platform::ReadTextLines(ScoreFilePath(), lines);
+    // The store drops lines of blanks alone (never written by the game) before it reads.
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.find_first_not_of(" \t") == std::string::npos;
+                               }),
+                lines.end());
     LoadScores();
 
     // The summary line first, then one line for each fault found.
