@@ -1,6 +1,7 @@
 // Process entry: reads the command line, starts the platform layer and hands over to StartUp.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,10 @@ std::string Absolute(const std::string& path) {
     return platform::CurrentDir() + "/" + path;
 }
 
-}  // namespace
+// What the program does before StartUp, for the message when memory runs out.
+const char* activity = "reading the command line";
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     platform::Options options;
     bool headless = false, noVideo = false;
     std::string dataFolder, scriptPath;
@@ -168,6 +170,7 @@ int main(int argc, char** argv) {
         }
     }
     if (playTune) {
+        activity = "rendering the tune";
         if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
             Fail("cannot change to the folder '" + dataFolder + "'");
         }
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
         Fail("--shot cannot go with --no-video: nothing is drawn");
     // The level tools run without a window or start-up: they only build a level.
     if (dumpLevel.level > 0 || renderLevel.level > 0) {
+        activity = "building the level";
         if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
             Fail("cannot change to the folder '" + dataFolder + "'");
         }
@@ -210,6 +214,7 @@ int main(int argc, char** argv) {
         if (CommandLineLevel > 0) Fail("--replay brings its own start: it cannot go with --level");
         if (AutoplayOn) Fail("--replay cannot go with --autoplay (the replay says whether it was)");
         std::string error;
+        activity = "reading the replay";
         if (!LoadReplay(replayPath, KeyCodeOfName, error)) {
             std::fprintf(stderr, "glowhop: %s\n", error.c_str());
             return 2;
@@ -228,6 +233,7 @@ int main(int argc, char** argv) {
     if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
         Fail("cannot change to the folder '" + dataFolder + "'");
     }
+    activity = "starting up";
     std::string error;
     if (!platform::Init(options, error)) {
         std::fprintf(stderr, "glowhop: %s\n", error.c_str());
@@ -258,4 +264,15 @@ int main(int argc, char** argv) {
     }
     ReadFrameInput();
     StartUp();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::IgnoreWriteSignals();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ExitOutOfMemory(activity);
+    }
 }
