@@ -1,9 +1,10 @@
-// Files that are there but cannot be used: each one is named once in the debug log and the game
-// goes on with an empty handle or a silent tune. A missing file stays silent.
+// Files that are there but cannot be used, and files the game needs that are not there: each one
+// is named once in the debug log and the game goes on with an empty handle or a silent tune.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,12 +98,13 @@ TEST_F(BrokenFilesTest, EachLoaderNamesABrokenWaveOnceOnEitherAudioLayer) {
         const char* file;
         std::function<void()> load;
         const platform::SoundHandle* handle;
+        bool needed;  // missing, it is named (the last of a group's samples may be left out)
     };
     const Loader loaders[] = {
-        {"007.wav", [] { LoadSoundEffects(); }, &SoundTable[7]},
-        {"badgeget.wav", [] { LoadBadgeJingle(); }, &BadgeJingle},
-        {"music/bass03.wav", LoadMusicFiles, &MusicSamples[BassSlot + 2]},
-        {"music/d1-2.wav", LoadMusicFiles, &MusicSamples[KitASlot + 1]},
+        {"007.wav", [] { LoadSoundEffects(); }, &SoundTable[7], true},
+        {"badgeget.wav", [] { LoadBadgeJingle(); }, &BadgeJingle, true},
+        {"music/bass03.wav", LoadMusicFiles, &MusicSamples[BassSlot + 2], false},
+        {"music/d1-2.wav", LoadMusicFiles, &MusicSamples[KitASlot + 1], true},
     };
     // The null layer of headless runs and OpenAL Soft (on its null back end) refuse alike.
     for (const bool device : {false, true}) {
@@ -121,6 +123,10 @@ TEST_F(BrokenFilesTest, EachLoaderNamesABrokenWaveOnceOnEitherAudioLayer) {
                 const std::vector<std::string> lines = LinesAbout(loader.file, loader.load);
                 if (c.broken) {
                     EXPECT_EQ(lines, std::vector<std::string>{"\tCould not read " +
+                                                              std::string(loader.file)})
+                        << where;
+                } else if (c.missing && loader.needed) {
+                    EXPECT_EQ(lines, std::vector<std::string>{"\tCould not find " +
                                                               std::string(loader.file)})
                         << where;
                 } else {
@@ -165,6 +171,8 @@ TEST_F(BrokenFilesTest, AFontFaceThatCannotBeOpenedIsNamedOnceForAllItsSizes) {
             LinesAbout(c.face.empty() ? primary : c.face, [&] { LoadFonts(folder.path + "/"); });
         if (c.broken) {
             EXPECT_EQ(lines, std::vector<std::string>{"\tCould not read " + c.face}) << c.what;
+        } else if (!c.face.empty()) {
+            EXPECT_EQ(lines, std::vector<std::string>{"\tCould not find " + c.face}) << c.what;
         } else {
             EXPECT_TRUE(lines.empty()) << c.what << ": " << ::testing::PrintToString(lines);
         }
@@ -179,6 +187,59 @@ TEST_F(BrokenFilesTest, AFontFaceThatCannotBeOpenedIsNamedOnceForAllItsSizes) {
         }
         platform::FreeAllGraphics();
     }
+}
+
+// A file the game needs that is not there is named once, however often it is asked for: a face
+// at every size and reload, a drum kit at every tune start. Effects the game never plays, and
+// the samples after a group's last, may be left out.
+TEST_F(BrokenFilesTest, AMissingFileIsNamedOnceHoweverOftenItIsAskedFor) {
+    ASSERT_TRUE(WriteWave("music/bass01.wav", 100));
+    ASSERT_TRUE(WriteWave("music/bass03.wav", 100));  // bass02 is a gap
+    WriteText("music/Tune.ini", "[DRUMS]\n\"1.3.2.3.\"\n");
+    OpenDebugLog();
+    for (int reload = 0; reload < 2; ++reload) {
+        LoadFonts(folder.path + "/");
+        LoadBadgeJingle();
+        LoadSoundEffects();
+        LoadMusicFiles();
+    }
+    for (int seed = 1; seed <= 6; ++seed) {
+        StartSong("Tune", seed, 100);
+        StopSong();
+    }
+    CloseDebugLog();
+    std::vector<std::string> log, named;
+    ASSERT_TRUE(platform::ReadTextLines("Debug.txt", log));
+    const std::string prefix = "\tCould not find ";
+    for (const std::string& line : log) {
+        if (line.rfind(prefix, 0) == 0) named.push_back(line.substr(prefix.size()));
+    }
+    for (const std::string& name : named) {
+        EXPECT_EQ(std::count(named.begin(), named.end(), name), 1) << name;
+    }
+    auto has = [&](const std::string& name) {
+        return std::find(named.begin(), named.end(), name) != named.end();
+    };
+    std::vector<std::string> needed = {
+        PrimaryFace(ScreenWidth), SecondaryFace,      DisplayFace,
+        "badgeget.wav",           "music/bass02.wav", "music/lead01.wav",
+        "music/accompany01.wav"};
+    for (int id : PlayedSoundIds) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.wav", id);
+        needed.push_back(name);
+    }
+    for (int kit : {1, 3, DrumKits[0], DrumKits[1]}) {
+        for (int n = 1; n <= 8; ++n) {
+            needed.push_back("music/d" + std::to_string(kit) + "-" + std::to_string(n) + ".wav");
+        }
+    }
+    for (const std::string& name : needed) EXPECT_TRUE(has(name)) << name;
+    for (const char* name :
+         {"009.wav", "199.wav", "music/bass01.wav", "music/bass04.wav", "music/lead02.wav"}) {
+        EXPECT_FALSE(has(name)) << name;
+    }
+    std::remove("Debug.txt");
 }
 
 TEST_F(BrokenFilesTest, AScriptWithNothingToPlayIsNamedWhenItsSongStarts) {

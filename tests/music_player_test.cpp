@@ -102,6 +102,28 @@ TEST_F(MusicPlayerTest, SameSeedGivesTheSameNotes) {
     EXPECT_NE(Strikes(), runs[0]);
 }
 
+// A song started just before the clock's largest reading, or at it (as a replayed
+// "clock 2147483647" starts one), plays on across the wrap exactly as one started at 0.
+TEST_F(MusicPlayerTest, TheClocksWrapChangesNoNote) {
+    constexpr int64_t Wrap = int64_t{1} << 31;
+    const int64_t starts[] = {0, Wrap - 10000, Wrap - 1};
+    std::vector<Strike> played[3];
+    for (int run = 0; run < 3; ++run) {
+        SeedRandom(5);  // the same kits every time
+        platform::ClearRecordedAudioCalls();
+        platform::SetVirtualTime(static_cast<int>(starts[run]));
+        StartSong("Small", 31337, 100);
+        for (int i = 1; i < 2000; ++i) {
+            platform::SetVirtualTime(static_cast<int>((starts[run] + i * 1000 / 60) % Wrap));
+            UpdateMusic();
+        }
+        played[run] = Strikes();
+    }
+    EXPECT_GT(played[0].size(), 300u);
+    EXPECT_EQ(played[1], played[0]);
+    EXPECT_EQ(played[2], played[0]);
+}
+
 TEST_F(MusicPlayerTest, Tempo105StepsEvery52Ms) {
     StartSong("Small", 1, 105);
     EXPECT_EQ(StepMs, 52);

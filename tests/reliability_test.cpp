@@ -183,8 +183,10 @@ class SignalledRun : public ::testing::Test {
                                                   "--headless"};
             if (!video) arguments.push_back("--no-video");
             arguments.push_back(nullptr);
-            // Never outlive the test, whatever ends it; say nothing into its output.
+            // Never outlive the test, whatever ends it; say nothing into its output. A hang-up
+            // ignored by whoever started the tests (nohup) must not be ignored here.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            signal(SIGHUP, SIG_DFL);
             freopen("/dev/null", "w", stdout);
             freopen("/dev/null", "w", stderr);
             execv(GLOWHOP_BINARY, const_cast<char* const*>(arguments.data()));
@@ -222,11 +224,12 @@ class SignalledRun : public ::testing::Test {
     pid_t pid = -1;
 };
 
-TEST_F(SignalledRun, InterruptAndTerminateCloseTheGameInOrder) {
+TEST_F(SignalledRun, InterruptTerminateAndHangUpCloseTheGameInOrder) {
     const struct {
         int signal;
         bool video;
-    } cases[] = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true}, {SIGTERM, false}};
+    } cases[] = {{SIGINT, true},   {SIGINT, false}, {SIGTERM, true},
+                 {SIGTERM, false}, {SIGHUP, true},  {SIGHUP, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.video ? " with video" : " no video"));
         fs::remove(root + "/Files/Setup.ini");

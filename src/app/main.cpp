@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,10 @@ std::string Absolute(const std::string& path) {
     return platform::CurrentDir() + "/" + path;
 }
 
-}  // namespace
+// What the program does before StartUp, for the message when memory runs out.
+const char* activity = "reading the command line";
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     platform::Options options;
     bool headless = false, noVideo = false;
     std::string dataFolder, scriptPath;
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
         }
     }
     if (playTune) {
+        activity = "rendering the tune";
         if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
             Fail("cannot change to the folder '" + dataFolder + "'");
         }
@@ -195,6 +198,7 @@ int main(int argc, char** argv) {
         Fail("--shot cannot go with --no-video: nothing is drawn");
     // The level tools run without a window or start-up: they only build a level.
     if (dumpLevel.level > 0 || renderLevel.level > 0) {
+        activity = "building the level";
         if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
             Fail("cannot change to the folder '" + dataFolder + "'");
         }
@@ -222,6 +226,7 @@ int main(int argc, char** argv) {
         if (CommandLineLevel > 0) Fail("--replay brings its own start: it cannot go with --level");
         if (AutoplayOn) Fail("--replay cannot go with --autoplay (the replay says whether it was)");
         std::string error;
+        activity = "reading the replay";
         if (!LoadReplay(replayPath, KeyCodeOfName, error)) {
             std::fprintf(stderr, "glowhop: %s\n", error.c_str());
             return 2;
@@ -240,6 +245,7 @@ int main(int argc, char** argv) {
     if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
         Fail("cannot change to the folder '" + dataFolder + "'");
     }
+    activity = "starting up";
     std::string error;
     if (!platform::Init(options, error)) {
         std::fprintf(stderr, "glowhop: %s\n", error.c_str());
@@ -270,4 +276,15 @@ int main(int argc, char** argv) {
     }
     ReadFrameInput();
     StartUp();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::IgnoreWriteSignals();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ExitOutOfMemory(activity);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/game_assets.h"
 #include "audio/music_player.h"
@@ -40,6 +41,11 @@ int GamesPlayed = 0;
 namespace {
 constexpr int KeyEscape = 27;
 constexpr int StartUpMinimumMs = 2500;
+
+// How far the program has come, for what an orderly exit may still save.
+enum class Stage { NotStarted, StartingUp, Running, ShuttingDown };
+Stage stage = Stage::NotStarted;
+bool memoryRanOut = false;
 
 bool GameLimitReached() { return GameLimit > 0 && GamesPlayed >= GameLimit; }
 
@@ -116,6 +122,7 @@ void BackToFrontEnd() {
 }
 
 void StartUp() {
+    stage = Stage::StartingUp;
     // 1, 2: every table at its start-up size and value.
     ResetStartUpState();
     ResetSettings();
@@ -190,9 +197,10 @@ void StartUp() {
     FadePalette(5000);
 
     // 15: the first title frame never comes sooner than 2.5 s after the display step began.
-    while (Now() < displayStepStart + StartUpMinimumMs) platform::SleepMs(1);
+    while (platform::ClockDiff(Now(), displayStepStart) < StartUpMinimumMs) platform::SleepMs(1);
 
     // 16: the front end, after the game the command line asked for, if any.
+    stage = Stage::Running;
     if (CommandLineLevel > 0) {
         Difficulty = CommandLineDifficulty;
         PlayFromFrontEnd(CommandLineLevel);
@@ -218,6 +226,7 @@ void StartUp() {
 }
 
 void Shutdown() {
+    stage = Stage::ShuttingDown;
     // An orderly exit during loading is no crash: the marker must not switch drivers next time.
     platform::DeleteFile(CrashMarkerPath());
     platform::ShowPointer(true);
@@ -236,5 +245,37 @@ void Shutdown() {
     platform::Quit();
     // A requested picture that could not be saved fails the run, once everything is saved.
     ReportShotsNeverTaken();
-    std::exit(FailedShots > 0 || ReplayFailed() ? 1 : 0);
+    std::exit(FailedShots > 0 || ReplayFailed() || memoryRanOut ? 1 : 0);
+}
+
+void ExitOutOfMemory(const char* activity) {
+    const Stage reached = stage;
+    if (DisplayStepRunning && reached != Stage::ShuttingDown) {
+        activity = "loading";
+    } else if (reached == Stage::StartingUp) {
+        activity = "starting up";
+    } else if (reached == Stage::Running) {
+        activity = GamePhase == 1   ? "playing"
+                   : GamePhase == 2 ? "in the pause menu"
+                                    : "on the title screen";
+    } else if (reached == Stage::ShuttingDown) {
+        activity = "shutting down";
+    }
+    // Fixed text first: making a string may need the memory that ran out.
+    std::fprintf(stderr, "glowhop: out of memory while %s\n", activity);
+    memoryRanOut = true;
+    try {
+        LogLine(std::string("out of memory while ") + activity);
+        // Only a game under way has everything read that Shutdown writes back: a store half
+        // read during loading must not replace the player's file.
+        if (reached == Stage::Running && !DisplayStepRunning) Shutdown();
+        if (DisplayStepRunning) {
+            // No crash of the display: the next start must not change the driver for it.
+            platform::DeleteFile(CrashMarkerPath());
+        }
+        CloseDebugLog();
+    } catch (const std::bad_alloc&) {
+        // Not even the shutdown fits: what the log holds reached its file at the last flush.
+    }
+    std::exit(1);
 }

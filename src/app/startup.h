@@ -26,6 +26,10 @@ void InstallGameHooks();
 // the slow-system flag, the bindings, the joystick switches), a replay puts back the recorded ones.
 void ExchangeReplaySettings();
 [[noreturn]] void Shutdown();
+// Memory ran out (an allocation threw std::bad_alloc): says "out of memory while ..." on stderr
+// and in the log and exits 1, through Shutdown when the game was under way (settings and scores
+// saved). Before StartUp, `activity` says what the program was doing.
+[[noreturn]] void ExitOutOfMemory(const char* activity);
 
 // Step 4 of a front-end frame: true when the front end should quit.
 bool FrontEndShouldQuit(bool escapeHeld);

@@ -1,5 +1,6 @@
 #include "audio/music_player.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -56,9 +57,9 @@ int32_t SeedSum(int seed, int more) {
 }
 
 // `name` is the sample as the log names it: "music/..." in the game data folder.
-void ReplaceSample(int slot, const std::string& name) {
+void ReplaceSample(int slot, const std::string& name, bool reportMissing = true) {
     platform::FreeSound(MusicSamples[slot]);
-    MusicSamples[slot] = LoadSoundFile(GameDataFolder, name);
+    MusicSamples[slot] = LoadSoundFile(GameDataFolder, name, reportMissing);
 }
 
 void LoadKit(int kit, int firstSlot) {
@@ -191,13 +192,22 @@ void LoadMusicFiles() {
     LoadKit(DrumKits[1], KitBSlot);
     for (int group = 0; group < PitchedGroups; ++group) {
         MusicGroups[group].count = 0;
+        char names[8][40];
         for (int n = 1; n <= 8; ++n) {
-            char name[40];
-            std::snprintf(name, sizeof name, "music/%s%02d.wav", GroupNames[group], n);
-            ReplaceSample(GroupSlots[group] + n - 1, name);
+            char* name = names[n - 1];
+            std::snprintf(name, sizeof names[0], "music/%s%02d.wav", GroupNames[group], n);
+            // A group may hold fewer than eight samples: only a gap below the last is missed.
+            ReplaceSample(GroupSlots[group] + n - 1, name, false);
             // Sample numbers run without gaps: the count is the last file found.
             if (platform::FileType(GameDataFolder + name) == platform::FileRegular) {
                 MusicGroups[group].count = n;
+            }
+        }
+        // The count is the last file found: one missing below it, or the first of a group
+        // without any, leaves notes silent.
+        for (int n = 1; n <= std::max(MusicGroups[group].count, 1); ++n) {
+            if (platform::FileType(GameDataFolder + names[n - 1]) != platform::FileRegular) {
+                LogMissingFile(names[n - 1]);
             }
         }
     }
@@ -262,7 +272,7 @@ void StartSong(const std::string& tune, int seed, int tempo) {
         }
     }
     NextBar();
-    NextStepTime = now + 250;
+    NextStepTime = platform::ClockAdd(now, 250);
     MusicPlaying = true;
 }
 
@@ -316,10 +326,11 @@ void UpdateMusic() {
         platform::SetChannelVolume(channel, VoiceVolume(voice) * VoiceGains[voice]);
     }
 
-    const int64_t now = PlayClock();
-    // A step is due; a step time far ahead means the clock wrapped.
-    if (!(now > NextStepTime || NextStepTime - now > WrappedClockMs)) return;
-    NextStepTime += StepMs;
+    // A step is due; a step time far ahead means the clock jumped back (a replayed reading may).
+    // Readings wrap round, and a replay may hold any number: sums and differences wrap with them.
+    const int late = platform::ClockDiff(PlayClock(), NextStepTime);
+    if (!(late > 0 || late < -WrappedClockMs)) return;
+    NextStepTime = platform::ClockAdd(NextStepTime, StepMs);
     const int previous = Step;
     Step += 1;
     if (previous == StepsPerBar - 1) {

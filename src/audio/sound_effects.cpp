@@ -1,7 +1,9 @@
 #include "audio/sound_effects.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/debug_log.h"
 #include "engine/random_source.h"
@@ -34,11 +36,16 @@ void ResetSoundEffects() {
     SfxChannelCursor = FirstSfxChannel;
 }
 
-platform::SoundHandle LoadSoundFile(const std::string& folder, const std::string& name) {
+platform::SoundHandle LoadSoundFile(const std::string& folder, const std::string& name,
+                                    bool reportMissing) {
     const std::string path = folder + name;
     const platform::SoundHandle sound = platform::LoadSound(path, 0);
-    if (sound == 0 && platform::FileType(path) == platform::FileRegular) {
-        LogLine("\tCould not read " + name);
+    if (sound == 0) {
+        if (platform::FileType(path) == platform::FileRegular) {
+            LogLine("\tCould not read " + name);
+        } else if (reportMissing) {
+            LogMissingFile(name);
+        }
     }
     return sound;
 }
@@ -52,7 +59,14 @@ void LoadSoundEffects(const std::string& folder) {
         char name[16];
         std::snprintf(name, sizeof name, "%03d.wav", n);
         const std::string path = folder + name;
-        if (platform::FileType(path) != platform::FileRegular) continue;
+        if (platform::FileType(path) != platform::FileRegular) {
+            // Numbers the game never plays may be absent; one it plays is missed.
+            if (std::find(std::begin(PlayedSoundIds), std::end(PlayedSoundIds), n) !=
+                std::end(PlayedSoundIds)) {
+                LogMissingFile(name);
+            }
+            continue;
+        }
         LogLine("\tSFX(" + std::to_string(n) + ")");
         // A reload replaces the bank; the old sounds go first so nothing is held twice.
         platform::FreeSound(SoundTable[n]);

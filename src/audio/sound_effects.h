@@ -53,9 +53,11 @@ extern platform::SoundHandle BadgeJingle;
 // Empty bank, no channels, the cursor at 20 (sounds already loaded are freed).
 void ResetSoundEffects();
 
-// Loads the WAV `name` from `folder`. A missing file gives an empty handle without a word; a
-// file that is there but cannot be decoded gets the detail line "Could not read NAME".
-platform::SoundHandle LoadSoundFile(const std::string& folder, const std::string& name);
+// Loads the WAV `name` from `folder`. A missing file gives an empty handle and, when
+// `reportMissing`, the detail line "Could not find NAME" (once per name); a file that is there but
+// cannot be decoded gets the detail line "Could not read NAME".
+platform::SoundHandle LoadSoundFile(const std::string& folder, const std::string& name,
+                                    bool reportMissing = true);
 // Loads "NNN.wav" for n = 1 to 200 from `folder` (a path ending in "/"; empty: the current
 // folder), with its log lines.
 void LoadSoundEffects(const std::string& folder = std::string());

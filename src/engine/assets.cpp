@@ -68,13 +68,15 @@ FontChoice FontTableChoice(int family, int size, int screenWidth) {
 }
 
 void LoadFonts(const std::string& folder) {
-    // Each face serves many slots and sizes: one that will not open is named once, not per size.
+    // Each face serves many slots and sizes: one that is missing or will not open is named once,
+    // not per size.
     std::vector<std::string> named;
     const auto load = [&](const FontChoice& choice) {
         const std::string path = folder + choice.face;
         const platform::FontHandle font = platform::LoadFont(path, choice.pixelSize);
-        if (font == 0 && platform::FileType(path) == platform::FileRegular &&
-            std::find(named.begin(), named.end(), choice.face) == named.end()) {
+        if (font == 0 && platform::FileType(path) != platform::FileRegular) {
+            LogMissingFile(choice.face);
+        } else if (font == 0 && std::find(named.begin(), named.end(), choice.face) == named.end()) {
             named.push_back(choice.face);
             LogLine(std::string("\tCould not read ") + choice.face);
         }

@@ -1,5 +1,8 @@
 #include "engine/debug_log.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/folders.h"
 #include "platform/files.h"
 #include "platform/page.h"
@@ -8,6 +11,7 @@ namespace {
 platform::TextWriter* debugLog = nullptr;
 bool flushEveryLine = true;
 bool unflushed = false;
+std::vector<std::string> missingNamed;  // the missing files logged since the log was opened
 }  // namespace
 
 void OpenDebugLog() {
@@ -16,6 +20,7 @@ void OpenDebugLog() {
     debugLog = platform::CreateTextWriter(FilesFolder + "Debug.txt");
     flushEveryLine = true;
     unflushed = false;
+    missingNamed.clear();
 }
 
 // The stream's own buffering would leave the file empty after a crash: the one file that
@@ -26,6 +31,12 @@ void LogLine(const std::string& text) {
     platform::WriteTextLine(debugLog, text);
     unflushed = true;
     if (flushEveryLine) FlushDebugLog();
+}
+
+void LogMissingFile(const std::string& name) {
+    if (std::find(missingNamed.begin(), missingNamed.end(), name) != missingNamed.end()) return;
+    missingNamed.push_back(name);
+    LogLine("\tCould not find " + name);
 }
 
 void FlushLogEveryLine(bool everyLine) {

@@ -13,6 +13,7 @@ int VirtualWidth = 1280, VirtualHeight = 960;
 int ModeCount = 0;
 int ModeWidths[2500], ModeHeights[2500];
 bool GraphicsOpenedOnce = false;
+bool DisplayStepRunning = false;
 
 std::string CrashMarkerPath() { return GameDataFolder + "crash.dat"; }
 
@@ -24,6 +25,7 @@ void ResetDisplay() {
     ModeCount = 0;
     for (int i = 0; i < 2500; ++i) ModeWidths[i] = ModeHeights[i] = 0;
     GraphicsOpenedOnce = false;
+    DisplayStepRunning = false;
 }
 
 void BuildModeList(const std::vector<platform::DisplayMode>& modes) {
@@ -66,6 +68,7 @@ int ChooseCanvas(int width, int height) {
 }
 
 void ApplyDisplayMode() {
+    DisplayStepRunning = true;
     BuildModeList(platform::ListDisplayModes());
 
     LogLine("");
@@ -122,4 +125,5 @@ void ApplyDisplayMode() {
 
     LogLine("-=-=-=-=-=-=-=-=-=-=-=-=-=-");
     platform::DeleteFile(crashMarker);
+    DisplayStepRunning = false;
 }

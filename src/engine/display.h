@@ -27,3 +27,5 @@ std::string CrashMarkerPath();
 
 // Opens (or re-opens) the display and has the game load its assets (Hooks.loadAssets).
 void ApplyDisplayMode();
+// True while ApplyDisplayMode runs: the assets and the score store are half loaded.
+extern bool DisplayStepRunning;

@@ -182,7 +182,7 @@ void PaceFrame() {
     do {
         platform::SleepMs(1);
         t = Now();
-    } while (t < FrameStartTime - 2 + 1000.0 / 60);
+    } while (platform::ClockDiff(t, FrameStartTime) < 1000.0 / 60 - 2);
 }
 
 void EndProgram() {
@@ -266,7 +266,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
 
     FlushDebugLog();
 
-    FrameDuration = Now() - FrameStartTime;
+    FrameDuration = platform::ClockDiff(Now(), FrameStartTime);
     FramesPerSecond = (1000 / (FrameDuration > 0 ? FrameDuration : 1) + 2 * FramesPerSecond) / 3;
     FrameStartTime = Now();
     OddFrame = 1 - OddFrame;

@@ -437,7 +437,7 @@ bool ChannelPlaying(ChannelHandle handle) {
     }
     // No device: the channel plays for as long as its sound would last at its rate.
     const double lasts = sounds[channel.sound].lengthMs / static_cast<double>(channel.rate);
-    return NowMs() - channel.startMs < lasts;
+    return ClockDiff(NowMs(), channel.startMs) < lasts;
 }
 
 void SetChannelVolume(ChannelHandle handle, float volume) {

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -11,7 +12,8 @@ namespace platform {
 
 namespace {
 bool virtualClock = false;
-int virtualNow = 0;
+int64_t virtualNow = 0;  // milliseconds slept since the virtual clock was set
+int clockStart = 0;
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 const char* const MonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -28,14 +30,19 @@ std::tm LocalNow() {
 }  // namespace
 
 int NowMs() {
-    if (virtualClock) return virtualNow;
-    auto elapsed = std::chrono::steady_clock::now() - processStart;
+    int64_t elapsed = virtualNow;
+    if (!virtualClock) {
+        const auto sinceStart = std::chrono::steady_clock::now() - processStart;
 #ifdef __EMSCRIPTEN__
-    const std::chrono::duration<double, std::milli> ms = elapsed;
-    return static_cast<int>(ms.count() + internal::BrowserClockAheadMs());
+        const std::chrono::duration<double, std::milli> ms = sinceStart;
+        elapsed = static_cast<int64_t>(ms.count() + internal::BrowserClockAheadMs());
 #else
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
 #endif
+    }
+    // A machine left on for weeks passes 2^31 ms: the reading wraps round to 0, never negative.
+    return static_cast<int>((static_cast<uint64_t>(elapsed) + static_cast<uint32_t>(clockStart)) %
+                            ClockRange);
 }
 
 void SleepMs(int ms) {
@@ -67,9 +74,10 @@ std::string DateText() {
 std::string TimeText() {
     char text[32];
     if (virtualClock) {
-        int seconds = virtualNow / 1000;
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", (VirtualStartHour + seconds / 3600) % 24,
-                      seconds / 60 % 60, seconds % 60);
+        const int64_t seconds = virtualNow / 1000;
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d",
+                      static_cast<int>((VirtualStartHour + seconds / 3600) % 24),
+                      static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     } else {
         std::tm parts = LocalNow();
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min,
@@ -80,5 +88,6 @@ std::string TimeText() {
 
 void UseVirtualClock(bool on) { virtualClock = on; }
 void SetVirtualTime(int ms) { virtualNow = ms; }
+void SetClockStart(int ms) { clockStart = ms; }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #include "platform/display.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -196,19 +200,13 @@ bool LoadPng(const std::string& path, Pixmap& out) {
     return true;
 }
 
-bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel) {
-    if (pixmap.width <= 0 || pixmap.height <= 0 ||
-        pixmap.rgba.size() < static_cast<size_t>(pixmap.width) * pixmap.height * 4) {
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+namespace {
+// The picture into an open file; false when libpng reports an error (a write that failed).
+bool WritePng(std::FILE* file, const Pixmap& pixmap, int compressionLevel) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(path.c_str());
         return false;
     }
     png_init_io(png, file);
@@ -221,7 +219,63 @@ bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return true;
+}
+
+constexpr char TemporarySuffix[] = ".glowhop-tmp";
+}  // namespace
+
+bool SavePng(const Pixmap& pixmap, const std::string& linkOrPath, int compressionLevel) {
+    if (pixmap.width <= 0 || pixmap.height <= 0 ||
+        pixmap.rgba.size() < static_cast<size_t>(pixmap.width) * pixmap.height * 4) {
+        return false;
+    }
+    // Through a link to where the picture lands: the link stays as it is.
+    const std::string path = FollowLinks(linkOrPath);
+    struct stat old;
+    const bool exists = ::lstat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A stream (a terminal, /dev/null, a pipe) is written into as it is; anything else that
+        // is no plain file (a folder, a disk) is never written, replaced or removed.
+        if (!S_ISCHR(old.st_mode) && !S_ISFIFO(old.st_mode)) return false;
+        std::FILE* stream = std::fopen(path.c_str(), "wb");
+        if (!stream) return false;
+        const bool ok = WritePng(stream, pixmap, compressionLevel);
+        return std::fclose(stream) == 0 && ok;
+    }
+
+    // Written whole beside the target under a name of our own, then renamed over it: a write
+    // that fails (a full disk, the file-size limit) leaves the old picture, or none, as it was.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string temporary = folder + "." + name.substr(0, 100) + ".XXXXXX" + TemporarySuffix;
+    const int descriptor = ::mkstemps(&temporary[0], sizeof TemporarySuffix - 1);
+    if (descriptor < 0) return false;
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // A replaced picture keeps its permissions; a new one gets the usual ones (mkstemps makes the
+    // file private).
+    mode_t mode = old.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(descriptor, mode) == 0;
+    ok = WritePng(file, pixmap, compressionLevel) && ok;
+    ok = std::fflush(file) == 0 && ok;
+    ok = ::fsync(descriptor) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CloseRequested() { return closeRequested || CloseSignalled(); }

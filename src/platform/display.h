@@ -44,10 +44,13 @@ bool ReadBackBuffer(Pixmap& out);
 // Reads a PNG into RGBA; false when it is missing, damaged, or has more than MaxPngPixels.
 constexpr uint64_t MaxPngPixels = 4096 * 4096;
 bool LoadPng(const std::string& path, Pixmap& out);
-// zlib level 0..9.
+// zlib level 0..9. The picture is written whole to a temporary file beside `path` (through a
+// symbolic link, beside its target) and renamed over it; a failed write leaves whatever was at
+// `path` as it was. A character device or a pipe is written into as it is; a folder or any other
+// file that is no plain file is left alone (false).
 bool SavePng(const Pixmap& pixmap, const std::string& path, int compressionLevel);
 
-// True once the window was asked to close, or SIGINT or SIGTERM arrived (stays true).
+// True once the window was asked to close, or SIGINT, SIGTERM or SIGHUP arrived (stays true).
 bool CloseRequested();
 
 }  // namespace platform

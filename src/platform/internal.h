@@ -12,7 +12,7 @@ extern Backend backend;
 extern SDL_Window* window;
 extern SDL_Renderer* renderer;
 extern bool closeRequested;
-// SIGINT or SIGTERM arrived: a close request like the window's.
+// SIGINT, SIGTERM or SIGHUP arrived: a close request like the window's.
 bool CloseSignalled();
 
 // The display is closing: every image and font goes with it (a reload replaces them).

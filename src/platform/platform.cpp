@@ -23,8 +23,9 @@ using namespace internal;
 namespace {
 volatile sig_atomic_t signalsReceived = 0;
 
-// Ctrl+C and a polite kill close the program like its window: the next frame end shuts down in
-// order. A second one, while that is under way, ends the process at once.
+// Ctrl+C, a polite kill and a closed terminal or ended session close the program like its
+// window: the next frame end shuts down in order. A second one, while that is under way, ends
+// the process at once.
 void OnCloseSignal(int signal) {
     if (signalsReceived > 0) _exit(128 + signal);
     signalsReceived = 1;
@@ -36,10 +37,42 @@ void CatchCloseSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Started by nohup (the hang-up ignored), the game is meant to outlive its terminal.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) {
+        sigaction(SIGHUP, &action, nullptr);
+    }
+}
+
+// GLOWHOP_CLOCK_START sets what the millisecond clock reads at the start, so that a test can
+// play across the clock's wrap without waiting 24.8 days for it.
+bool ReadClockStart(std::string& error) {
+    const char* text = std::getenv("GLOWHOP_CLOCK_START");
+    long long start = 0;
+    if (text && *text) {
+        char* end = nullptr;
+        start = std::strtoll(text, &end, 10);
+        if (*text < '0' || *text > '9' || *end != '\0' || start >= ClockRange) {
+            error = std::string(
+                        "GLOWHOP_CLOCK_START must be a whole number of milliseconds from "
+                        "0 to 2147483647, not '") +
+                    text + "'";
+            return false;
+        }
+    }
+    SetClockStart(static_cast<int>(start));
+    return true;
 }
 }  // namespace
 
 bool internal::CloseSignalled() { return signalsReceived > 0; }
+
+void IgnoreWriteSignals() {
+    // A write to a closed pipe, or past the file-size limit, then fails with an error that the
+    // writer handles (a save keeps the old file) instead of killing the process.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+}
 
 bool DesktopAvailable() {
 #ifdef __EMSCRIPTEN__
@@ -81,6 +114,7 @@ bool Init(const Options& options, std::string& error) {
     }
     UseVirtualClock(backend != Backend::Real);
     SetVirtualTime(0);
+    if (!ReadClockStart(error)) return false;
     // Draw calls are batched even when a render driver is named.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

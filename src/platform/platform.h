@@ -15,6 +15,10 @@ struct Options {
     std::string scriptPath;  // scripted input (headless only); empty = no input at all
 };
 
+// Called first of all: writes to a closed pipe or past the file-size limit fail as errors
+// instead of ending the process.
+void IgnoreWriteSignals();
+
 // Starts SDL's subsystems for the chosen back end. On failure fills `error` and returns false.
 bool Init(const Options& options, std::string& error);
 void Quit();
