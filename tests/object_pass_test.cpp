@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/startup.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/hooks.h"
 #include "engine/palette.h"
 #include "engine/random_source.h"
 #include "gameplay/game_state.h"
@@ -211,6 +213,18 @@ TEST_F(ObjectPassTest, TheGroundPoundFindsItsRowBelowTheMapTopOnEveryCanvas) {
         EXPECT_GT(pickups, 0);
     }
     ResetDisplay();
+}
+
+TEST_F(ObjectPassTest, TheOverlayShowsTheObjectsThePassMet) {
+    InstallGameHooks();
+    for (int s = 0; s < 5; ++s) Still(s, 300, RowY(5));
+    UpdateObjects();
+    EXPECT_EQ(ObjectCount, 5);
+    // Made after the pass, as a throw of the player step or a burst of the level's end are.
+    BurstRing(300, RowY(5), 6, 8, 1);
+    ASSERT_EQ(LiveObjectCount(), 13);
+    EXPECT_EQ(Hooks.movingObjectCount(), 5);
+    ResetEngineHooks();
 }
 
 TEST_F(ObjectPassTest, CullingKeepsTheStretchAroundTheCameraAndTheBoss) {
