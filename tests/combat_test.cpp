@@ -238,6 +238,48 @@ TEST_F(CombatTest, AStrikeDependsOnTheWeaponAndTheEnemysState) {
     }
 }
 
+TEST_F(CombatTest, AWeaponSpentByItsStrikeEndsItsTurnEvenWhenItsBurstRefillsItsSlot) {
+    // The weapon in slot 0, so the first shard of its own burst is made in its slot: that shard
+    // waits for the next pass like any object made below the one taking its turn.
+    struct Case {
+        const char* what;
+        int weapon;
+        float kind, state;
+    };
+    const Case cases[] = {
+        {"flower, giant", KindFlowerStar, 3, 11},
+        {"flower, boss", KindFlowerStar, 10, StateBoss},
+        {"ice grass, normal", KindIceGrass, 9, 0},
+        {"ice grass, giant", KindIceGrass, 3, 10},
+        {"ice grass, boss", KindIceGrass, 10, StateBoss},
+        {"sphere, giant", KindSphere, 3, 12},
+        {"sphere, boss", KindSphere, 10, StateBoss},
+    };
+    LevelNumber = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetObjectSlots();
+        ResetCounters();
+        CameraX = CameraTargetX = 0;
+        ObjectSlot& enemy = Enemy(1, c.kind, 600, RowY(8), c.state);
+        Weapon(0, c.weapon, 600, RowY(8) - Lift(enemy));
+        UpdateObjects();
+        ASSERT_EQ(GameCounters[CountFlowerHits] + GameCounters[CountIceHits] +
+                      GameCounters[CountSphereHits],
+                  1)
+            << "struck once";
+        const ObjectSlot& shard = ObjectSlots[0];
+        ASSERT_GT(shard.Kind, 500) << "a shard of the burst took the spent weapon's slot";
+        // Where the burst put it (its first ring starts one step out), not moved or animated.
+        EXPECT_EQ(shard.X, 600 + shard.VX);
+        EXPECT_EQ(shard.Anim, 0);
+        EXPECT_EQ(shard.Fade, 1);
+        // A shard made above the slot takes its turn in the same pass, as every object does.
+        ASSERT_GT(ObjectSlots[2].Kind, 500);
+        EXPECT_GT(ObjectSlots[2].Anim, 0);
+    }
+}
+
 TEST_F(CombatTest, AGiantOfTheLargestSizeShrinksThreeTimesBeforeTheFourthHitTakesIt) {
     struct Case {
         int weapon;

@@ -243,6 +243,62 @@ TEST_F(DrawingTest, GlowTextColourCycleEndsOnADarkPalette) {
     EXPECT_GE(r + g + b, 350);
 }
 
+TEST_F(DrawingTest, GlowTextLeavesTheAlphaItFoundWhateverItDrew) {
+    // A caller sets the opacity once and draws several texts: each must start from that opacity.
+    const std::string folder = MakeTempFolder("glowtext_alpha");
+    SpriteSheets[FontSheetGlow] = MakeDotSheet(folder);
+    SpriteSheets[FontSheetRaw] = SpriteSheets[FontSheetGlow];
+    DrawBudgets[LayerSprites] = DrawBudgets[LayerGlow] = 100;
+    GlowAlpha = 0.7f;
+    SetCubePalette(PlainLevels);
+    FadePalette(5000);
+    struct Case {
+        const char* what;
+        int screenWidth, withCore, cycle;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"glow only", 800, 1, 0, "AB"},
+        {"with the core", 1024, 1, 0, "AB"},
+        {"colour-cycled", 800, 0, 5, "AB"},
+        {"colour-cycled, the last character skipped", 1024, 1, 5, "AB "},
+        {"colour-cycled, nothing drawable", 800, 0, 5, std::string("\x01\x7f", 2)},
+        {"empty", 800, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenWidth = c.screenWidth;
+        BeginFrame(1);
+        ResetDrawState();
+        SetDrawColour(255, 255, 255, 0.6f);
+        DrawGlowText(c.withCore, 100, 100, c.text, 0, 0, c.cycle);
+        EXPECT_FLOAT_EQ(platform::GetAlpha(), 0.6f);
+    }
+
+    // Drawn one after the other from one opacity, two texts glow alike.
+    ScreenWidth = 800;
+    BeginFrame(1);
+    ResetDrawState();
+    SetDrawScale(2);
+    SetDrawColour(255, 255, 255, 1);
+    DrawGlowText(0, 100, 100, "A", 0, 0, 0);
+    DrawGlowText(0, 100, 300, "A", 0, 0, 0);
+    DrawGlowText(0, 100, 500, "A", 0, 0, 7);
+    int r, g, b;  // the colour the cycle picked for its one character
+    platform::GetColour(r, g, b);
+    const platform::Pixmap frame = ReadFrame();
+    // The dot of the one character: pen at 100 + 64 x 2, 16 pixels across at scale 2.
+    for (const int y : {100, 300}) {
+        EXPECT_NEAR(PixelAt(frame, 228, y).r, 178, 3) << y;
+        EXPECT_NEAR(PixelAt(frame, 228, y).g, 178, 3) << y;
+    }
+    const Rgb cycled = PixelAt(frame, 228, 500);
+    EXPECT_NEAR(cycled.r, 0.7 * r, 3);
+    EXPECT_NEAR(cycled.g, 0.7 * g, 3);
+    EXPECT_NEAR(cycled.b, 0.7 * b, 3);
+    RemoveTree(folder);
+}
+
 TEST_F(DrawingTest, RectanglesTurnAboutTheirCorner) {
     ResetDrawState();
     SetDrawColour(255, 255, 255, 1);

@@ -83,8 +83,10 @@ TEST_F(GameLoopTest, StartingAtAnyLevelIsAFreshGame) {
         GameCounters[5] = 3;
         GameEndState = 2;
         GameEndCounter = 170;
+        LivesChangeTimer = 30;  // the last death's "-1" still rising
         Difficulty = c.difficulty;
         StartGame(c.level);
+        EXPECT_EQ(LivesChangeTimer, 0);
         EXPECT_EQ(Lives, 5);
         EXPECT_EQ(Score, 0);
         EXPECT_EQ(Apples, 0);

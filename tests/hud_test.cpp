@@ -11,12 +11,14 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/hooks.h"
+#include "engine/palette.h"
 #include "engine/random_source.h"
 #include "engine/settings.h"
 #include "gameplay/cell_pass.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "platform/display.h"
+#include "platform/draw.h"
 #include "scores/counters.h"
 #include "test_support.h"
 #include "world/level_builder.h"
@@ -180,6 +182,57 @@ TEST_F(HudTest, ALivesChangeRisesFor62FramesThenClears) {
         DrawHud();
         EXPECT_EQ(LivesChangeTimer, 0);
     }
+}
+
+// The counters as drawn, on an 800 x 600 canvas (so the glow alone, no core) whose font cells are
+// solid white: each text's pixels show the opacity it was drawn at.
+TEST_F(HudTest, TheSixCounterTextsGlowAtTheOpacityTheyAreGiven) {
+    const std::string folder = MakeTempFolder("hud_counters");
+    platform::Pixmap sheet;
+    sheet.width = sheet.height = 640;
+    sheet.rgba.assign(640 * 640 * 4, 255);
+    ASSERT_TRUE(platform::SavePng(sheet, folder + "/cells.png", 1));
+    UseHeadlessDisplay(800, 600);
+    platform::SetCentreHandles(true);
+    ScreenWidth = VirtualWidth = 800;
+    VirtualHeight = 600;
+    SpriteSheets[FontSheetGlow] = SpriteSheets[FontSheetRaw] =
+        platform::LoadImage(folder + "/cells.png", 64, 64, 100);
+    ASSERT_NE(SpriteSheets[FontSheetGlow], 0);
+
+    // Where each text's first character is centred: the pen one cell in from the aligned start,
+    // 32 x scale above the given y.
+    struct Text {
+        const char* what;
+        int x, y;
+    };
+    const Text texts[] = {
+        {"apples", 387, 575},      // "07" centred at (400, 588), scale 0.4
+        {"\"Apples\"", 360, 546},  // centred at (400, 554), scale 0.25
+        {"score", 78, 575},        // ten digits from x 52
+        {"\"Score\"", 96, 546},    // from x 80
+        {"lives", 694, 575},       // "3" ending at x 720
+        {"\"Lives\"", 640, 546},   // ending at x 720
+    };
+    for (const float glow : {0.7f, 0.4f}) {
+        SCOPED_TRACE(testing::Message() << "glow " << glow);
+        GlowAlpha = glow;
+        Apples = 7;
+        Score = ShownScore = 1234;
+        Lives = 3;
+        BeginFrame(1);
+        DrawHud();
+        const platform::Pixmap frame = ReadFrame();
+        for (const Text& t : texts) {
+            const Rgb pixel = PixelAt(frame, t.x, t.y);
+            EXPECT_NEAR(pixel.r, 255 * glow, 3) << t.what;
+            EXPECT_NEAR(pixel.b, 255 * glow, 3) << t.what;
+        }
+    }
+    SpriteSheets[FontSheetGlow] = SpriteSheets[FontSheetRaw] = 0;
+    platform::FreeAllGraphics();
+    platform::CloseDisplay();
+    RemoveTree(folder);
 }
 
 TEST_F(HudTest, TheBossBarShowsOnlyWhileTheBossIsSeenAndFlashesWhenItsHealthChanges) {

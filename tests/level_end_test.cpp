@@ -226,6 +226,81 @@ TEST_F(LevelEndTest, AContinueRebuildsTheSameLevelWithFiveLivesAndNoLetters) {
     EXPECT_EQ(ContinuesUsed, 1);
 }
 
+TEST_F(LevelEndTest, NoLevelEndBehindTheContinueOrTheQuitScreen) {
+    // The boss is beaten, so the camera creeps on and its left edge pushes the hero along.
+    struct Case {
+        const char* what;
+        bool quit;
+        float heroBeforeWall, cameraBehindHero;
+    };
+    const Case cases[] = {
+        // Held at the clamp five cells before the wall; the camera passes the wall meanwhile.
+        {"out of lives, all six letters, 600 frames idle", false, 5 * CellSize, 200},
+        // The quit screen's 70 frames: the edge right behind him, the wall just ahead.
+        {"quit at the wall", true, 30, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutOfLives(63);
+        const int furthest = GameCounters[CountFurthestLevel];
+        BossActive = 1;
+        PlayerX = CellSize * (LevelLength + 20) - c.heroBeforeWall;
+        CameraX = CameraTargetX = PlayerX - c.cameraBehindHero;
+        if (c.quit) {
+            Lives = 5;
+            ASSERT_TRUE(Frame(0, 99));
+            ASSERT_EQ(GameEnding, 99);
+        }
+        for (int i = 0; i < 600; ++i) {
+            if (!Frame()) break;
+            ASSERT_EQ(LevelEndTimer, 0) << "frame " << i;
+        }
+        EXPECT_GT(CameraTargetX, CellSize * (LevelLength + 20) - c.heroBeforeWall)
+            << "the edge did pass where the hero stood";
+        EXPECT_EQ(GameCounters[CountFurthestLevel], furthest);
+        EXPECT_EQ(LevelNumber, 3);
+        if (c.quit) continue;
+        // The choice is still there.
+        EXPECT_TRUE(Frame(ControlBit(ControlRight)));
+        EXPECT_EQ(ContinuesUsed, 1);
+    }
+}
+
+TEST_F(LevelEndTest, ADirectionHeldAtTheLastDeathChoosesNothingUntilBothAreLetGo) {
+    constexpr int Left = ControlBit(ControlLeft), Right = ControlBit(ControlRight);
+    struct Case {
+        const char* what;
+        int heldAtDeath;  // from the last frame of play on, for 150 frames
+        bool letGo;       // then a frame with neither held
+        int pressed;      // then this
+        bool continues, toTheTitle;
+    };
+    const Case cases[] = {
+        {"running right", Right, false, Right, false, false},
+        {"running left", Left, false, Left, false, false},
+        {"left held, right pressed as well", Left, false, Left | Right, false, false},
+        {"right, let go, right again", Right, true, Right, true, false},
+        {"left, let go, left again", Left, true, Left, false, true},
+        {"left, let go, right", Left, true, Right, true, false},
+        {"both, let go, left", Left | Right, true, Left, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutOfLives(63);
+        for (int i = 0; i < 150; ++i) ASSERT_TRUE(Frame(c.heldAtDeath)) << i;
+        ASSERT_EQ(GameEnding, 1);
+        ASSERT_EQ(ContinuesUsed, 0);
+        ASSERT_EQ(GameEndCounter, 131) << "held, waiting for a choice";
+        if (c.letGo) {
+            ASSERT_TRUE(Frame());
+        }
+        const bool going = Frame(c.pressed);
+        EXPECT_EQ(ContinuesUsed, c.continues ? 1 : 0);
+        EXPECT_EQ(GameEnding, c.continues ? 0 : 1);
+        EXPECT_EQ(going, !c.toTheTitle);
+    }
+}
+
 TEST_F(LevelEndTest, QuittingShowsTheQuitScreenFor70FramesWhateverWasShowing) {
     struct Case {
         const char* what;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "audio/sound_effects.h"
 #include "audio_test_support.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/hooks.h"
 #include "engine/palette.h"
 #include "engine/random_source.h"
 #include "engine/settings.h"
@@ -335,6 +337,65 @@ TEST_F(ObjectPassTest, AnObjectCreatedAboveTheCurrentSlotTakesItsTurnInTheSamePa
     for (int s = 11; s <= 56; ++s) {
         EXPECT_GT(ObjectSlots[s].Anim, 0.8f) << "slot " << s << " ran in the same pass";
     }
+}
+
+TEST_F(ObjectPassTest, TheGroundPoundFindsItsRowBelowTheMapTopOnEveryCanvas) {
+    // The boss landed on a map floor (its Y 56 above the floor's top) or on the bottom floor; the
+    // pound's row is the one the boss stands in, measured from the map's top, so the minion
+    // stands on that floor and the pickups go round the boss, inside the rows the cell pass shows.
+    struct Case {
+        const char* what;
+        int height;  // of the canvas: MapTop is half of it less 416
+        float bossY;
+        int row;
+    };
+    const Case cases[] = {
+        {"4:3, on row 9", 960, 64 * 9 + 64 - 56, 8},
+        {"4:3, on the bottom floor", 960, 960 - 32, 13},
+        {"16:9, on row 9", 900, 64 * 9 + 34 - 56, 8},
+        {"16:9, on the bottom floor", 900, 900 - 32, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualHeight = c.height;
+        MapTop = c.height / 2 - 416;
+        int minions = 0, pickups = 0;
+        for (int pound = 0; pound < 30; ++pound) {
+            ResetObjectSlots();
+            ResetTileMap();
+            MapTop = c.height / 2 - 416;
+            GroundPound(64 * 40, c.bossY);
+            for (const ObjectSlot& slot : ObjectSlots) {
+                if (slot.Kind == 0) continue;
+                ++minions;
+                EXPECT_EQ(slot.Y, RowY(c.row)) << "pound " << pound;
+            }
+            for (int row = 0; row < MapRows; ++row) {
+                for (int column = 0; column < MapColumns; ++column) {
+                    const int tile = MapTiles[MapIndex(row, column)];
+                    if (tile < 201 || tile > 203) continue;
+                    ++pickups;
+                    EXPECT_GE(row, c.row - 1) << "pound " << pound;
+                    EXPECT_LE(row, c.row + 1) << "pound " << pound;
+                }
+            }
+        }
+        EXPECT_GT(minions, 0);
+        EXPECT_GT(pickups, 0);
+    }
+    ResetDisplay();
+}
+
+TEST_F(ObjectPassTest, TheOverlayShowsTheObjectsThePassMet) {
+    InstallGameHooks();
+    for (int s = 0; s < 5; ++s) Still(s, 300, RowY(5));
+    UpdateObjects();
+    EXPECT_EQ(ObjectCount, 5);
+    // Made after the pass, as a throw of the player step or a burst of the level's end are.
+    BurstRing(300, RowY(5), 6, 8, 1);
+    ASSERT_EQ(LiveObjectCount(), 13);
+    EXPECT_EQ(Hooks.movingObjectCount(), 5);
+    ResetEngineHooks();
 }
 
 TEST_F(ObjectPassTest, CullingKeepsTheStretchAroundTheCameraAndTheBoss) {

@@ -76,7 +76,7 @@ void InstallGameHooks() {
     Hooks.updateJoysticks = UpdateJoystickSlots;
     Hooks.awardPoints = AwardPoints;
     Hooks.cameraPosition = CameraPosition;
-    Hooks.liveObjectCount = LiveObjectCount;
+    Hooks.movingObjectCount = [] { return ObjectCount; };
     Hooks.playSound = PlaySfx;
     Hooks.readControlsLine = ReadControlsLine;
     Hooks.writeControlsLines = WriteControlsLines;

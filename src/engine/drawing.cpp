@@ -184,6 +184,9 @@ void DrawGlowText(int withCore, int x, int y, const std::string& text, int align
                          cell, LayerSprites);
         }
     }
+    // Callers set one opacity and draw several texts with it; the colour cycle's walk sets
+    // alpha 1 on its way.
+    platform::SetAlpha(startAlpha);
 }
 
 bool MouseOver(int x, int y, int w, int h) {

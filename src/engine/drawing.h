@@ -41,6 +41,8 @@ void DrawGlowIcon(platform::ImageHandle sheet, int x, int y, int frame,
 // current scale and rotation. Sheets 17 to 19 do not exist and draw nothing. Leaves light blending
 // selected.
 void DrawSprite(int set, float x, float y, int frame);
+// Text from the font sheets in light blending at GlowAlpha times the current alpha, which it
+// leaves as it found it (the colour is left as the cycle last set it).
 void DrawGlowText(int withCore, int x, int y, const std::string& text, int alignX, int alignY,
                   int colourCycle);
 bool MouseOver(int x, int y, int w, int h);

@@ -77,7 +77,7 @@ void DrawOverlay() {
         2, 120,
         "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" + std::to_string(DrawBudgets[3]),
         0, 0);
-    const int moving = Hooks.liveObjectCount ? Hooks.liveObjectCount() : 0;
+    const int moving = Hooks.movingObjectCount ? Hooks.movingObjectCount() : 0;
     DrawTextAt(2, 140, "Moving Objects : " + std::to_string(moving) + "/999", 0, 0);
     DrawTextAt(2, 170, "Hit F12 to remove this", 0, 0);
     SetDrawScale(1.5f, 1.5f);

@@ -19,8 +19,9 @@ struct EngineHooks {
     int (*awardPoints)(int points);
     // The world position of the screen's top-left corner, for the score popups.
     void (*cameraPosition)(float& x, float& y);
-    // The moving objects alive, for the statistics overlay.
-    int (*liveObjectCount)();
+    // The objects the last object pass met, the statistics overlay's "Moving Objects" (not the
+    // slots in use at the frame's end, which counts what was made after the pass too).
+    int (*movingObjectCount)();
     // A sound effect by number (the loading screen's crackle).
     void (*playSound)(int id, float rate, float volume, float pan);
     // The settings file's "Key=" lines: one read (the text after "="), and all written.

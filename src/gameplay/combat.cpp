@@ -152,23 +152,25 @@ void CollectObject(ObjectSlot& sphere) {
     WearHat(kind);
 }
 
-bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
-    if (!Strikable(enemy)) return false;
+StrikeResult StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
+    if (!Strikable(enemy)) return StrikeResult::Missed;
     const int enemySize = ObjectSize(enemy), weaponSize = ObjectSize(weapon);
     const float reach = 50.0f * static_cast<float>(enemySize * weaponSize);
     const float enemyY = enemy.Y - Lift(enemySize);
     if (!(std::fabs(enemy.X - weapon.X) < reach && std::fabs(enemyY - weapon.Y) < reach)) {
-        return false;
+        return StrikeResult::Missed;
     }
     platform::Placement a, b;
     if (!PlaceObject(enemy, true, enemy.X, enemyY, a) ||
         !PlaceObject(weapon, true, weapon.X, weapon.Y - Lift(weaponSize), b) ||
         !platform::ImagesOverlap(a, b)) {
-        return false;
+        return StrikeResult::Missed;
     }
 
     const int kind = TruncField(enemy.Kind);
     const bool normal = enemy.State == 0;
+    // A weapon used up frees its slot before its burst, which may take that very slot.
+    bool spent = !normal;
     weapon.Combo += 1;
     const float value = static_cast<float>(EnemyScoreValue(kind)) * weapon.Combo;
     if (weapon.Kind == KindFlowerStar) {
@@ -189,6 +191,7 @@ bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
             enemy.State = StateFrozen;
             CountDefeat(kind);
             weapon.Kind = 0;
+            spent = true;
         } else {
             StrikeBigEnemy(weapon, enemy);
         }
@@ -214,12 +217,13 @@ bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy) {
         PlaySfxVaried(SfxCapture, 1);
         CountEvent(CountSphereHits, 1);
     }
-    return true;
+    return spent ? StrikeResult::Spent : StrikeResult::Struck;
 }
 
-void StrikeWithWeapon(ObjectSlot& weapon) {
+bool StrikeWithWeapon(ObjectSlot& weapon) {
     for (ObjectSlot& enemy : ObjectSlots) {
-        if (!(weapon.Kind >= KindFlowerStar && weapon.Kind <= KindSphere)) return;
-        StrikeEnemy(weapon, enemy);
+        if (!(weapon.Kind >= KindFlowerStar && weapon.Kind <= KindSphere)) return false;
+        if (StrikeEnemy(weapon, enemy) == StrikeResult::Spent) return true;
     }
+    return false;
 }

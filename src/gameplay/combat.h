@@ -24,8 +24,11 @@ void SmashFrozen(ObjectSlot& enemy);
 // The hero takes a sphere holding a captive, and with it the captive's hat.
 void CollectObject(ObjectSlot& sphere);
 
-// The thrown weapon tries every slot in order and strikes each enemy it overlaps,
-// while it is still a flying weapon.
-void StrikeWithWeapon(ObjectSlot& weapon);
-// One strike: true when the weapon hit the enemy.
-bool StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy);
+// The thrown weapon tries every slot in order and strikes each enemy it overlaps, while it is
+// still a flying weapon. True when a strike used it up (on a giant or the boss, or ice grass on
+// any enemy): its turn ends there, even if its own burst has already put a shard in its slot.
+bool StrikeWithWeapon(ObjectSlot& weapon);
+// One strike: missed, struck with the weapon flying on (or now holding a captive), or struck
+// with the weapon used up.
+enum class StrikeResult { Missed, Struck, Spent };
+StrikeResult StrikeEnemy(ObjectSlot& weapon, ObjectSlot& enemy);

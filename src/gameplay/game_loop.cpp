@@ -51,6 +51,8 @@ void StartGame(int firstLevel) {
     Apples = 0;
     LettersChimed = 0;
     BossTier = 0;
+    LivesChangeTimer = 0;  // the last game's "-1" must not rise over this one's intro
+    ContinueChoiceReady = 0;
 
     LevelNumber = std::clamp(firstLevel, 1, 4);
     // Starting further in counts the levels before it as completed, as a game that got here.

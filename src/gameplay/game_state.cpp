@@ -37,6 +37,7 @@ int AnimClock = 0;
 int DeathX = 0, DeathY = 0;
 int LivesChangeTimer = 0;
 int LettersChimed = 0;
+int ContinueChoiceReady = 0;
 float CameraX = 0, CameraY = 0;
 float CameraTargetX = 0;
 int CameraLeadX = 0;
@@ -89,6 +90,7 @@ void ResetGameState() {
     DeathX = DeathY = 0;
     LivesChangeTimer = 0;
     LettersChimed = 0;
+    ContinueChoiceReady = 0;
     CameraX = CameraY = 0;
     CameraTargetX = 0;
     CameraLeadX = 0;

@@ -36,6 +36,9 @@ extern int AnimClock;  // degrees, +4 a frame, folded below 3600
 extern int DeathX, DeathY;
 extern int LivesChangeTimer;  // 1.. while "-1" rises, -1.. while "+1" rises
 extern int LettersChimed;     // 1 once the full "CREDIT" set has played its sound
+// 1 once Left and Right have both been up since the continue screen appeared: only then does
+// either choose.
+extern int ContinueChoiceReady;
 
 // The camera: world x of the screen's left edge and where it is heading. It never turns left.
 extern float CameraX, CameraY;

@@ -93,6 +93,9 @@ void DrawCentred(float scale, int y, const std::string& text, int cycle) {
 }  // namespace
 
 void CheckLevelEnd() {
+    // Behind the continue or quit screen the creeping camera can push the hero past the wall:
+    // that is no completed level.
+    if (GameEnding != 0) return;
     if (PlayerX <= CellSize * (LevelLength + 20) || LevelEndTimer != 0) return;
     if (HeldWeapon == 1) {
         HeldWeapon = 0;
@@ -151,7 +154,10 @@ void DrawBossBanner() {
 }
 
 void RunGameEnd() {
-    if (GameEnding == 0) return;
+    if (GameEnding == 0) {
+        ContinueChoiceReady = 0;
+        return;
+    }
     SetDrawColour(255, 255, 0, 1);
     switch (GameEndState) {
         case 1:
@@ -169,8 +175,11 @@ void RunGameEnd() {
             if (GameEndCounter > 120) GameEndCounter = ContinueHeldAt;
             // No walking off the end of the level behind the choice.
             PlayerX = std::min(PlayerX, static_cast<float>(CellSize * (LevelLength + 15)));
-            if (ControlDown(ControlLeft)) GameEndCounter = MenuChosenAt;
-            if (ControlDown(ControlRight)) {
+            // A direction still held from play (the hero running at his last death) chooses
+            // nothing: both must be let go once since the screen appeared.
+            if (!ControlDown(ControlLeft) && !ControlDown(ControlRight)) ContinueChoiceReady = 1;
+            if (ContinueChoiceReady == 1 && ControlDown(ControlLeft)) GameEndCounter = MenuChosenAt;
+            if (ContinueChoiceReady == 1 && ControlDown(ControlRight)) {
                 StartLevel();
                 Lives = 5;
                 CountEvent(CountContinues, 1);

@@ -321,8 +321,9 @@ void UpdateObjects() {
         bool onPlatform = false;
         if (IsEnemy(slot) || IsThrownWeapon(slot))
             onPlatform = FindPlatformFloor(slot, platformFloor);
-        if (IsThrownWeapon(slot)) StrikeWithWeapon(slot);
-        // Smashed, collected, or spent on a giant: nothing is left to move.
+        // A weapon used up by its strike ends its turn here, whatever its burst put in its slot.
+        if (IsThrownWeapon(slot) && StrikeWithWeapon(slot)) continue;
+        // Smashed or collected: nothing is left to move.
         if (slot.Kind == 0) continue;
 
         DrawObject(slot);

@@ -148,7 +148,9 @@ int SpawnFallingFloor(int cellColumn, int cellRow, int playerColumn) {
 void CountDefeat(int kind) { CountLifetime(720 + KindCounterOffset(kind), 1); }
 
 void GroundPound(float x, float y) {
-    const int cx = static_cast<int>(x) / 64, cy = static_cast<int>(y) / 64;
+    // The row from the map's top, as every cell of the map is placed: on the 4:3 canvas the
+    // screen y alone is a row too low (the minion inside the floor, the pickups under it).
+    const int cx = static_cast<int>(x) / 64, cy = (static_cast<int>(y) - MapTop) / 64;
     PlaySfxVaried(SfxPound, 1);
     if (RandomInt(0, 1) == 1) {
         const int kind = RandomInt(1, 3);
