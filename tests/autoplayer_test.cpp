@@ -593,12 +593,12 @@ TEST_F(AutoplayerEndToEndTest, AGameLostWithoutTheLettersEndsAndTheTitleStartsTh
 }
 
 TEST_F(AutoplayerEndToEndTest, TheTitlesPanelShowsTheGamesOfEachDifficultyAfterARestart) {
-    // An Easy game and a Hard one, each played to its game over (the score file kept between
-    // the runs), then the title: its panel shows Easy's game, and Hard's once Down chooses Hard.
+    // An Easy game and a Hard one, each played to its end (the score file kept between the
+    // runs), then the title: its panel shows Easy's game, and Hard's once Down chooses Hard.
     int exitCode = -1;
-    Run("--no-video --level 0 1 --frames 16000", exitCode);
+    Run("--no-video --level 0 1 --games 1 --frames 40000", exitCode);
     ASSERT_EQ(exitCode, 0);
-    ASSERT_GT(FrameOf(RunKeepingScores("--no-video --level 2 1 --frames 10700", exitCode),
+    ASSERT_GT(FrameOf(RunKeepingScores("--no-video --level 2 1 --games 1 --frames 40000", exitCode),
                       "Autoplay : game out of lives"),
               0);
     std::ofstream(root + "/down.txt") << "520 key Down down\n526 key Down up\n"
