@@ -41,13 +41,6 @@ namespace fs = std::filesystem;
 constexpr int64_t SomeDay = ((2026LL * 12 + 11) * 31 + 15) * 86400;
 constexpr size_t RecordsStart = 42;  // lines before the first record
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::ofstream out(path, std::ios::binary);
     for (const std::string& line : lines) out << line << "\r\n";

@@ -11,6 +11,8 @@ void UseHeadlessDisplay(int width = 800, int height = 600);
 
 // A fresh folder under /tmp, removed by RemoveTree.
 std::string MakeTempFolder(const std::string& tag);
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
 void RemoveTree(const std::string& path);
 
 std::string RunTreeFolder();        // build/run of this build
