@@ -158,7 +158,8 @@ TEST_F(EndToEndTest, LoadingScreenTitleAndScreenshot) {
 }
 
 TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
-    // A damaged sheet is named once in the log; missing ones say nothing.
+    // A damaged sheet is named once in the log; missing ones say nothing. Of the sounds, which are
+    // all missing here, each the game needs is named once.
     // The second enemy sheet and its glow are damaged too, so their loading shows in the log.
     const std::vector<std::string> damaged = {"PlatRaw.png", "NME02Raw.png", "NME02Glow.png"};
     for (const std::string& name : damaged) {
@@ -172,9 +173,20 @@ TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
     }
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) {
-                                return line.find("Could not") != std::string::npos;
+                                return line.find("Could not read") != std::string::npos;
                             }),
               static_cast<long>(damaged.size()));
+    std::vector<std::string> missing;
+    for (const std::string& line : log) {
+        if (line.rfind("\tCould not find ", 0) == 0) missing.push_back(line.substr(16));
+    }
+    for (const std::string& name : missing) {
+        EXPECT_EQ(std::count(missing.begin(), missing.end(), name), 1) << name;
+        EXPECT_EQ(name.find(".png"), std::string::npos) << name;
+    }
+    for (const char* name : {"001.wav", "098.wav", "music/d1-1.wav", "music/bass01.wav"}) {
+        EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
+    }
     EXPECT_NE(std::find(log.begin(), log.end(), "Finished Loading"), log.end());
 
     // Without the whole game data folder the game still starts and quits cleanly.
