@@ -244,6 +244,14 @@ bool SavePng(const Pixmap& pixmap, const std::string& linkOrPath, int compressio
         return std::fclose(stream) == 0 && ok;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory, where there is no disk to fill and no device to lose; its
+    // file system has no use for the temporary file's dance (and fails at it), so write in place.
+    std::FILE* direct = std::fopen(path.c_str(), "wb");
+    if (!direct) return false;
+    const bool written = WritePng(direct, pixmap, compressionLevel);
+    return std::fclose(direct) == 0 && written;
+#endif
     // Written whole beside the target under a name of our own, then renamed over it: a write
     // that fails (a full disk, the file-size limit) leaves the old picture, or none, as it was.
     const size_t slash = path.rfind('/');
