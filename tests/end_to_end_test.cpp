@@ -192,12 +192,12 @@ TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "Finished Loading"), log.end());
 
-    // Without the whole game data folder the game still starts and quits cleanly.
+    // Without the whole game data folder the tree is no run tree: the game says so and stops
+    // rather than run on without its art.
     std::filesystem::remove_all(root + "/Files/284");
     run = RunHeadless("500 key Escape down\n", "--no-video --frames 2000");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    log = Lines("Files/Debug.txt");
-    EXPECT_EQ(log.back(), "Play again, soon!!");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "glowhop: the game's data was not found: looked in " + root + "\n");
 }
 
 // Every path under `top` (symbolic links not followed), relative to it, but those under `skip`.

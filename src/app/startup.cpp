@@ -190,8 +190,9 @@ void StartUp() {
     const int displayStepStart = Now();
     ApplyDisplayMode();
     if (!platform::DisplayIsOpen()) {
-        std::fprintf(stderr, "glowhop: no renderer could open a display (see %sDebug.txt)\n",
-                     PlayerFilesFolder.c_str());
+        const std::string log =
+            DebugLogOpen() ? " (see " + PlayerFilesFolder + "Debug.txt)" : std::string();
+        std::fprintf(stderr, "glowhop: no renderer could open a display%s\n", log.c_str());
         LogLine("\tNo renderer could open a display");
         CloseDebugLog();
         platform::Quit();
