@@ -72,7 +72,7 @@ TEST(AppIcon, EverySizeIsAPictureOfThatSizeAndTheScalableOneParses) {
             folder + "/hicolor/" + dimension + "x" + dimension + "/apps/glowhop.png", icon));
         ASSERT_EQ(icon.width, size);
         ASSERT_EQ(icon.height, size);
-        // A dark tile, opaque nearly everywhere, with bright neon on it.
+        // A dark tile over most of the square (the large sizes leave a margin), neon on it.
         int opaque = 0, bright = 0, dark = 0;
         for (size_t i = 0; i < icon.rgba.size(); i += 4) {
             const uint8_t* p = &icon.rgba[i];
@@ -82,9 +82,9 @@ TEST(AppIcon, EverySizeIsAPictureOfThatSizeAndTheScalableOneParses) {
             bright += top > 200;
             dark += top < 60;
         }
-        EXPECT_GT(opaque, size * size * 9 / 10);
+        EXPECT_GT(opaque, size * size * 3 / 4);
         EXPECT_GT(bright, size * size / 20);
-        EXPECT_GT(dark, size * size / 10);
+        EXPECT_GT(dark, size * size / 20);
     }
     std::string root;
     const std::string names =

@@ -63,8 +63,8 @@ IconLayout LayoutFor(int size) {
         l.inset = 1;
         l.corner = 6;
         l.rim = 1;
-        l.head = {17.2f, 15.8f};
-        l.headScale = 0.92f;
+        l.head = {16.7f, 15.8f};
+        l.headScale = 0.88f;
         l.lineFloor = 2;
         l.detail = HeadDetail::Plain;
         l.scarfTail = false;
