@@ -61,7 +61,7 @@ inline void SetUpGameBench(platform::Backend backend, int width, int height, int
     ResetCounters();
     SetDefaultBindings();
     platform::ChangeDir(GLOWHOP_RUN_TREE);
-    ResolveFolders();
+    UsePortableFolders(GLOWHOP_RUN_TREE);
     InstallGameHooks();
     LoadCommonAssets();
     LoadGameAssets();

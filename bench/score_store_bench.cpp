@@ -26,7 +26,7 @@ constexpr size_t RecordsStart = 42;
 std::string MakeScoreFile(bool shuffled) {
     char pattern[] = "/tmp/glowhop_score_bench_XXXXXX";
     if (!mkdtemp(pattern)) return std::string();
-    GameDataFolder = std::string(pattern) + "/";
+    PlayerGameFolder = std::string(pattern) + "/";
     ResetScoreStore();
     ResetCounters();
     std::mt19937 random(284);

@@ -74,17 +74,20 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
 // The game's folders pointed at the scratch folder for one feed, and put back after it.
 class FoldersInScratch {
   public:
-    FoldersInScratch() : files_(FilesFolder), gameData_(GameDataFolder), hooks_(Hooks) {
-        FilesFolder = GameDataFolder = scratch.Folder();
+    FoldersInScratch()
+        : files_(PlayerFilesFolder), game_(PlayerGameFolder), gameData_(GameDataFolder),
+          hooks_(Hooks) {
+        PlayerFilesFolder = PlayerGameFolder = GameDataFolder = scratch.Folder();
     }
     ~FoldersInScratch() {
-        FilesFolder = files_;
+        PlayerFilesFolder = files_;
+        PlayerGameFolder = game_;
         GameDataFolder = gameData_;
         Hooks = hooks_;
     }
 
   private:
-    std::string files_, gameData_;
+    std::string files_, game_, gameData_;
     EngineHooks hooks_;
 };
 

@@ -656,10 +656,10 @@ TEST_F(AutoplayerEndToEndTest, TheGameLimitEndsTheRunOnceTheLastGameIsRecorded) 
     EXPECT_GT(log.find("Score record added: ", log.find("Score record added: ") + 1), start);
 
     // Both games are in the store the run left.
-    GameDataFolder = root + "/Files/284/";
+    PlayerGameFolder = root + "/Files/284/";
     ResetScoreStore();
     LoadScores();
-    GameDataFolder.clear();
+    PlayerGameFolder.clear();
     EXPECT_EQ(ScoreRecordCount, 2);
     for (const Scores& record : ScoreList) EXPECT_EQ(record.GameMode, 2);
     ResetScoreStore();

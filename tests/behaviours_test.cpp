@@ -363,7 +363,7 @@ TEST_F(BehaviourTest, ACodeWithoutABehaviourLeavesTheObjectsSpeedAloneAndIsLogge
     }
 
     const std::string folder = MakeTempFolder("behaviours");
-    FilesFolder = folder + "/";
+    PlayerFilesFolder = folder + "/";
     OpenDebugLog();
     // Two codes nothing runs, the first on two objects.
     const float codes[3] = {57, 57, 58};
@@ -379,7 +379,7 @@ TEST_F(BehaviourTest, ACodeWithoutABehaviourLeavesTheObjectsSpeedAloneAndIsLogge
     }
     for (int frame = 0; frame < 3; ++frame) UpdateObjects();
     CloseDebugLog();
-    FilesFolder.clear();
+    PlayerFilesFolder.clear();
 
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);

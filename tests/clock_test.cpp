@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -128,6 +129,8 @@ TEST(ClockWrapEndToEnd, ALevelPlaysTheSameAcrossTheWrap) {
 TEST(ClockWrapEndToEnd, AClockStartThatIsNoNumberIsRefused) {
     const std::string root = MakeTempFolder("clock_start");
     ASSERT_FALSE(root.empty());
+    std::filesystem::create_directories(root + "/Files/Common");
+    std::filesystem::create_directories(root + "/Files/284");
     for (const char* start : {"-5", "2147483648", "12ms", " 7"}) {
         const RunResult run =
             RunCommand(std::string("GLOWHOP_CLOCK_START='") + start + "' " + GLOWHOP_BINARY +

@@ -63,6 +63,9 @@ TEST_F(EndToEndTest, EscapeOnTheTitleQuitsAndLeavesSettingsAndLog) {
                                              "----------------------------",
                                              "#284 : Glowhop Hats of the Four Worlds",
                                              "----------------------------",
+                                             "Game data: " + root + "/ (portable)",
+                                             "Player's files: " + root + "/",
+                                             "----------------------------",
                                              "",
                                              "Loading"};
     ASSERT_GE(log.size(), header.size());
@@ -189,12 +192,12 @@ TEST_F(EndToEndTest, MissingOrDamagedGameFilesDoNotStopTheGame) {
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "Finished Loading"), log.end());
 
-    // Without the whole game data folder the game still starts and quits cleanly.
+    // Without the whole game data folder the tree is no run tree: the game says so and stops
+    // rather than run on without its art.
     std::filesystem::remove_all(root + "/Files/284");
     run = RunHeadless("500 key Escape down\n", "--no-video --frames 2000");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    log = Lines("Files/Debug.txt");
-    EXPECT_EQ(log.back(), "Play again, soon!!");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "glowhop: the game's data was not found: looked in " + root + "\n");
 }
 
 // Every path under `top` (symbolic links not followed), relative to it, but those under `skip`.
@@ -215,22 +218,22 @@ bool AnyCrashMarker(const std::string& top) {
 }
 
 // The start folder sits three levels down in the test's folder, so a write that climbs out of it
-// (as far as three folders up) lands where the test sees it.
+// (as far as three folders up) lands where the test sees it. A tree without Common/ or 284/ is
+// no run tree: the game says so and writes nothing, rather than run on without its art.
 TEST_F(EndToEndTest, BrokenFolderTreesKeepEveryFileInsideTheStartFolder) {
     const struct {
         const char* what;
         bool files, common, game;
-        const char* filesFolder;  // where the settings and the log belong, under the start folder
-        bool effects;             // the numbered effects load
     } cases[] = {
-        {"all present", true, true, true, "/Files", true},
-        {"no Common/", true, false, true, "/Files", true},
-        {"no 284/", true, true, false, "/Files", false},
-        {"no Files/", false, false, false, "", false},
+        {"all present", true, true, true},
+        {"no Common/", true, false, true},
+        {"no 284/", true, true, false},
+        {"no Files/", false, false, false},
     };
     const std::string gameSource = RunTreeFolder() + "/Files/284";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool whole = c.files && c.common && c.game;
         const std::string start = root + "/one/two/start";
         std::filesystem::remove_all(root + "/one");
         std::filesystem::create_directories(start);
@@ -249,20 +252,26 @@ TEST_F(EndToEndTest, BrokenFolderTreesKeepEveryFileInsideTheStartFolder) {
         }
         const std::string script = WriteScript("");
         const std::set<std::string> outside = PathsUnder(root, start);
+        const std::set<std::string> inside = PathsUnder(root, root + "/none");
 
         const RunResult run =
             Run("--data " + start + " --headless --no-video --script " + script + " --frames 460");
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_EQ(run.exitCode, whole ? 0 : 1) << run.output;
 
         EXPECT_EQ(PathsUnder(root, start), outside);
         EXPECT_FALSE(AnyCrashMarker(root));
-        const std::string files = start + c.filesFolder;
+        if (!whole) {
+            EXPECT_EQ(run.output, "glowhop: the game's data was not found: looked in " + start + "\n");
+            EXPECT_EQ(PathsUnder(root, root + "/none"), inside);
+            continue;
+        }
+        const std::string files = start + "/Files";
         EXPECT_EQ(platform::FileType(files + "/Setup.ini"), platform::FileRegular);
         std::vector<std::string> log;
         ASSERT_TRUE(platform::ReadTextLines(files + "/Debug.txt", log));
         EXPECT_EQ(log.back(), "Play again, soon!!");
-        EXPECT_EQ(std::find(log.begin(), log.end(), "\tSFX(1)") != log.end(), c.effects);
-        EXPECT_EQ(std::find(log.begin(), log.end(), "\tUsing OpenGL Driver") != log.end(), true);
+        EXPECT_NE(std::find(log.begin(), log.end(), "\tSFX(1)"), log.end());
+        EXPECT_NE(std::find(log.begin(), log.end(), "\tUsing OpenGL Driver"), log.end());
     }
 }
 

@@ -36,7 +36,9 @@ class LevelToolsTest : public ::testing::Test {
     void SetUp() override {
         root = MakeTempFolder("levels");
         ASSERT_FALSE(root.empty());
+        // A run tree without a single sheet.
         std::filesystem::create_directories(root + "/Files/284");
+        std::filesystem::create_directories(root + "/Files/Common");
     }
     void TearDown() override {
         RemoveTree(root);

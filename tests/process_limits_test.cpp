@@ -100,7 +100,7 @@ TEST_F(ProcessLimitsTest, AReplayThatPassesPassesWithItsOutputClosed) {
 TEST_F(ProcessLimitsTest, ASavePastTheFileSizeLimitKeepsTheOldFile) {
     // A store of many games, written by the game's own code.
     const std::string store = root + "/Files/284/nuscores.dat";
-    GameDataFolder = root + "/Files/284/";
+    PlayerGameFolder = root + "/Files/284/";
     ResetScoreStore();
     ResetCounters();
     for (int game = 0; game < 400; ++game) {
@@ -144,7 +144,7 @@ TEST_F(ProcessLimitsTest, RunningOutOfMemorySaysWhatItWasDoing) {
     const std::string output = root + "/output", picture = root + "/level.png";
     const std::string files = root + "/Files", store = files + "/284/nuscores.dat";
     // A store of a few games: whatever happens, it is never replaced by one half read.
-    GameDataFolder = files + "/284/";
+    PlayerGameFolder = files + "/284/";
     ResetScoreStore();
     ResetCounters();
     for (int game = 0; game < 3; ++game) {

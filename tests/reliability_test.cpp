@@ -78,9 +78,11 @@ TEST(SettingsFileStates, NothingThePlayerKeepsIsLost) {
         SCOPED_TRACE(c.what);
         const std::string start = sandbox + "/start", files = start + "/Files";
         fs::remove_all(start);
-        fs::create_directories(files);
+        fs::create_directories(files + "/Common");
+        fs::create_directories(files + "/284");
         fs::permissions(start, fs::perms(0755));
         fs::permissions(files, fs::perms(0777));
+        fs::permissions(files + "/284", fs::perms(0777));
         std::string file = files + "/Setup.ini";  // where the settings' bytes are
         std::string bytes = settings;
         switch (c.state) {
@@ -157,7 +159,9 @@ class SignalledRun : public ::testing::Test {
     void SetUp() override {
         root = MakeTempFolder("signals");
         ASSERT_FALSE(root.empty());
-        fs::create_directories(root + "/Files");
+        // A run tree without its art: the run is about the signals.
+        fs::create_directories(root + "/Files/Common");
+        fs::create_directories(root + "/Files/284");
     }
     void TearDown() override {
         if (pid > 0) {
@@ -249,9 +253,9 @@ TEST_F(SignalledRun, AKillLeavesTheLogOfStartUpAndLoading) {
     const int status = WaitForTheEnd();
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::vector<std::string> log = LogOf(root + "/Files");
-    ASSERT_GE(log.size(), 8u);
+    ASSERT_GE(log.size(), 11u);
     EXPECT_EQ(log[0], "Quillan's Brisko Engine");
-    EXPECT_EQ(log[7], "Loading");
+    EXPECT_EQ(log[10], "Loading");
     for (const char* line :
          {"\tSetup Loaded", "Starting Engine Test", "Engine Test Results", "Finished Loading"}) {
         EXPECT_TRUE(Has(log, line)) << line;

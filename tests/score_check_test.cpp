@@ -36,7 +36,7 @@ class ScoreCheckTest : public ::testing::Test {
     // The store as the game writes it, holding these games (the first the oldest).
     void WriteStore(const std::vector<Game>& held) {
         ResetFolders();
-        GameDataFolder = root + "/Files/" + GameDataFolderName;
+        PlayerGameFolder = root + "/Files/" + GameDataFolderName;
         ResetScoreStore();
         ResetCounters();
         for (size_t i = 0; i < held.size(); ++i) {

@@ -96,8 +96,8 @@ class ScoreStoreTest : public ::testing::Test {
     void SetUp() override {
         folder = MakeTempFolder("scores");
         ASSERT_FALSE(folder.empty());
-        FilesFolder = folder + "/";
-        GameDataFolder = folder + "/";
+        PlayerFilesFolder = folder + "/";
+        PlayerGameFolder = folder + "/";
         ResetScoreStore();
         ResetCounters();
     }
@@ -550,7 +550,7 @@ TEST_F(ScoreStoreTest, AKilledSaveLeavesTheOldOrTheNewFile) {
 TEST_F(ScoreStoreTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     const std::string data = folder + "/284";
     ASSERT_TRUE(fs::create_directory(data));
-    GameDataFolder = data + "/";
+    PlayerGameFolder = data + "/";
     SaveTwoRecords();
     const std::string before = ReadBytes(ScoreFilePath());
     ASSERT_EQ(chmod(data.c_str(), 0555), 0);
@@ -588,7 +588,7 @@ TEST_F(ScoreStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
     // A file this player may not read, in a folder he may write: its games stay as they were.
     const std::string data = folder + "/284";
     ASSERT_TRUE(fs::create_directory(data));
-    GameDataFolder = data + "/";
+    PlayerGameFolder = data + "/";
     SaveTwoRecords();
     const std::string before = ReadBytes(ScoreFilePath());
     ASSERT_EQ(chmod(ScoreFilePath().c_str(), 0), 0);
@@ -816,7 +816,7 @@ TEST_F(ScoreStoreTest, AFailedSaveIsTriedAgainAndToldOnce) {
     ResetFrameCycle();
     // A file where the folder should be: no save can go through, whoever runs the game.
     std::ofstream(folder + "/data") << "not a folder";
-    GameDataFolder = folder + "/data/";
+    PlayerGameFolder = folder + "/data/";
     OpenDebugLog();
     AddRecord(Record(100, SomeDay + 10));
     AddRecord(Record(200, SomeDay + 20));
@@ -913,7 +913,7 @@ TEST_F(ScoreStoreTest, WhatASaveWouldReplaceIsLeftAlone) {
 TEST_F(ScoreStoreTest, OnlyTheGamesOwnTemporaryFileIsTouched) {
     const std::string keep = folder + "/keep";
     fs::create_directory(keep);
-    GameDataFolder = keep + "/";
+    PlayerGameFolder = keep + "/";
     SaveTwoRecords();
     fs::rename(ScoreFilePath(), folder + "/real.dat");
     fs::create_symlink("../real.dat", ScoreFilePath());

@@ -39,7 +39,7 @@ class SettingsTest : public ::testing::Test {
         filesFolder = pattern;
         ASSERT_EQ(mkdir((filesFolder + "/284").c_str(), 0755), 0);
         ASSERT_EQ(chdir(filesFolder.c_str()), 0);
-        FilesFolder = filesFolder + "/";
+        PlayerFilesFolder = filesFolder + "/";
         ResetSettings();
         SetDefaultBindings();
         std::copy(std::begin(Settings), std::end(Settings), defaultSettings);

@@ -12,6 +12,17 @@
 
 #include "platform/platform.h"
 
+namespace {
+// No test plays sound on the machine's devices, nor lets an audio library look for a sound
+// server (which leaves its own files in the home folder). Set here rather than as the tests'
+// environment in CMake, where a list of variables reaches only its first one.
+const bool quietAudio = [] {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return true;
+}();
+}  // namespace
+
 void UseHeadlessDisplay(int width, int height) {
     static bool started = false;
     // The audio suites start the platform without video; a display needs it started with video.

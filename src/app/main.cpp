@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "audio/tune_preview.h"
+#include "engine/folders.h"
 #include "engine/frame.h"
 #include "engine/replay.h"
 #include "gameplay/autoplayer.h"
@@ -21,7 +22,8 @@ namespace {
 
 const char* const Usage =
     "usage: glowhop [options]\n"
-    "  --data DIR        start in DIR (the folder that holds Files/)\n"
+    "  --data DIR        run from the run tree DIR (the folder that holds Files/), keeping\n"
+    "                    the player's files in it too\n"
     "  --headless        virtual clock, no window, no sound, scripted input\n"
     "  --no-video        with --headless: draw nothing at all\n"
     "  --script FILE     scripted input for a headless run\n"
@@ -75,6 +77,19 @@ LevelChoice ParseLevelChoice(const std::string& option, const std::string& diffi
                              const std::string& level) {
     return {ParseInteger(option + " D", difficulty, 0, 2, "for the difficulty"),
             ParseInteger(option + " L", level, 1, 4, "for the level")};
+}
+
+// Finds the game's data (and where the player's files go) the same way for every mode; without
+// its data the program says where it looked and stops rather than run on without its art.
+void FindFolders(const std::string& dataOption) {
+    if (!dataOption.empty() && platform::FileType(dataOption) != platform::FileFolder) {
+        Fail("cannot change to the folder '" + dataOption + "'");
+    }
+    std::string error;
+    if (!DecideFolders(GatherFolderFacts(dataOption), error)) {
+        std::fprintf(stderr, "glowhop: %s\n", error.c_str());
+        std::exit(1);
+    }
 }
 
 std::string Absolute(const std::string& path) {
@@ -183,9 +198,7 @@ int Run(int argc, char** argv) {
     }
     if (playTune) {
         activity = "rendering the tune";
-        if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
-            Fail("cannot change to the folder '" + dataFolder + "'");
-        }
+        FindFolders(dataFolder);
         std::string error;
         if (!RenderTunePreview(tuneName, tuneSeed, tuneTempo, tuneSeconds, tuneFile, error)) {
             std::fprintf(stderr, "glowhop: %s\n", error.c_str());
@@ -199,9 +212,7 @@ int Run(int argc, char** argv) {
     // The level tools run without a window or start-up: they only build a level.
     if (dumpLevel.level > 0 || renderLevel.level > 0) {
         activity = "building the level";
-        if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
-            Fail("cannot change to the folder '" + dataFolder + "'");
-        }
+        FindFolders(dataFolder);
         if (dumpLevel.level > 0) {
             for (const std::string& line : LevelDumpLines(dumpLevel.difficulty, dumpLevel.level)) {
                 std::fputs(line.c_str(), stdout);
@@ -210,7 +221,7 @@ int Run(int argc, char** argv) {
         }
         if (renderLevel.level > 0) {
             std::string error;
-            if (!SaveLevelPicture(renderLevel.difficulty, renderLevel.level, "Files/284",
+            if (!SaveLevelPicture(renderLevel.difficulty, renderLevel.level, GameDataFolder,
                                   renderPath, LevelPictureOptions{}, error)) {
                 std::fprintf(stderr, "glowhop: %s\n", error.c_str());
                 return 1;
@@ -232,6 +243,7 @@ int Run(int argc, char** argv) {
             return 2;
         }
     }
+    FindFolders(dataFolder);
     if (!headless && !platform::DesktopAvailable()) {
         std::fprintf(stderr,
                      "glowhop: no display to open a window on (no DISPLAY or WAYLAND_DISPLAY); "
@@ -242,9 +254,6 @@ int Run(int argc, char** argv) {
                       : noVideo ? platform::Backend::HeadlessNoVideo
                                 : platform::Backend::Headless;
 
-    if (!dataFolder.empty() && !platform::ChangeDir(dataFolder)) {
-        Fail("cannot change to the folder '" + dataFolder + "'");
-    }
     activity = "starting up";
     std::string error;
     if (!platform::Init(options, error)) {

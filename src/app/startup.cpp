@@ -137,8 +137,10 @@ void StartUp() {
     ResetScoreStore();
     ResetPauseMenu();
     InstallGameHooks();
-    // Every file is opened by these paths from here on, whatever folder is current.
-    ResolveFolders();
+    // Every file is opened by these paths from here on, whatever folder is current. The command
+    // line decided them; a start-up without one runs in the current folder as a run tree.
+    if (DataFolder.empty()) UsePortableFolders(platform::CurrentDir());
+    OpenPlayerFolder();
     platform::SetWindowTitle(WindowTitle);
 
     // 3, 4
@@ -152,13 +154,21 @@ void StartUp() {
     SetDefaultBindings();
 
     // 8, 9
-    platform::ChangeDir(FilesFolder);
+    platform::ChangeDir(DataFolder + "Files/");
     OpenDebugLog();
     LogLine("Quillan's Brisko Engine");
     LogLine("----------------------------");
     LogLine("Week #" + std::to_string(WeekNumber));
     LogLine("----------------------------");
     LogLine(WindowTitle);
+    LogLine("----------------------------");
+    // Where everything is, for whoever reads a player's log.
+    LogLine("Game data: " + DataFolder + (PortableRun ? " (portable)" : ""));
+    LogLine("Player's files: " + (PlayerFolder.empty() ? std::string("none") : PlayerFolder));
+    if (!PlayerFolderProblem.empty()) {
+        LogLine("\t" + PlayerFolderProblem);
+        std::fprintf(stderr, "glowhop: %s\n", PlayerFolderProblem.c_str());
+    }
     LogLine("----------------------------");
     LogLine("");
     LogLine("Loading");
@@ -180,7 +190,9 @@ void StartUp() {
     const int displayStepStart = Now();
     ApplyDisplayMode();
     if (!platform::DisplayIsOpen()) {
-        std::fprintf(stderr, "glowhop: no renderer could open a display (see Files/Debug.txt)\n");
+        const std::string log =
+            DebugLogOpen() ? " (see " + PlayerFilesFolder + "Debug.txt)" : std::string();
+        std::fprintf(stderr, "glowhop: no renderer could open a display%s\n", log.c_str());
         LogLine("\tNo renderer could open a display");
         CloseDebugLog();
         platform::Quit();

@@ -6,7 +6,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
-#include "engine/identity.h"
+#include "engine/folders.h"
 #include "engine/settings.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -47,12 +47,12 @@ void WaveHeader(uint8_t header[44], uint32_t dataBytes) {
 
 bool RenderTunePreview(const std::string& tune, int seed, int tempo, int seconds,
                        const std::string& wavPath, std::string& error) {
-    if (!platform::ChangeDir("Files/") || !platform::ChangeDir(GameDataFolderName)) {
-        error = "no Files/" + std::string(GameDataFolderName) + " folder here (see --data)";
+    if (!platform::ChangeDir(GameDataFolder)) {
+        error = "cannot enter the game data folder " + GameDataFolder;
         return false;
     }
     if (platform::FileType("music/" + tune + ".ini") != platform::FileRegular) {
-        error = "no music script music/" + tune + ".ini in Files/" + GameDataFolderName;
+        error = "no music script music/" + tune + ".ini in " + GameDataFolder;
         return false;
     }
     platform::UseVirtualClock(true);

@@ -5,7 +5,7 @@
 
 constexpr int PreviewSampleRate = 44100;
 
-// Run from the folder that holds "Files/". False, with `error` filled, when the folder, the
+// Reads the music from GameDataFolder (decided first). False, with `error` filled, when the folder, the
 // script, the mixer or the output file is missing.
 bool RenderTunePreview(const std::string& tune, int seed, int tempo, int seconds,
                        const std::string& wavPath, std::string& error);

@@ -16,8 +16,9 @@ std::vector<std::string> missingNamed;  // the missing files logged since the lo
 
 void OpenDebugLog() {
     CloseDebugLog();
-    // When the folder cannot be written the log is simply not kept.
-    debugLog = platform::CreateTextWriter(FilesFolder + "Debug.txt");
+    // When the folder cannot be written the log is simply not kept; nor is it when another copy
+    // of the game keeps its own log there.
+    if (PlayerFilesWritable()) debugLog = platform::CreateTextWriter(PlayerFilesFolder + "Debug.txt");
     flushEveryLine = true;
     unflushed = false;
     missingNamed.clear();

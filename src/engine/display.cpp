@@ -15,7 +15,7 @@ int ModeWidths[2500], ModeHeights[2500];
 bool GraphicsOpenedOnce = false;
 bool DisplayStepRunning = false;
 
-std::string CrashMarkerPath() { return GameDataFolder + "crash.dat"; }
+std::string CrashMarkerPath() { return PlayerGameFolder + "crash.dat"; }
 
 void ResetDisplay() {
     ScreenWidth = 800;
@@ -104,7 +104,7 @@ void ApplyDisplayMode() {
     LogLine("\tResolution : " + std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) +
             "," + std::to_string(depth));
 
-    platform::CreateEmptyFile(crashMarker);
+    if (PlayerFilesWritable()) platform::CreateEmptyFile(crashMarker);
 
     std::vector<std::string> failures;
     const int opened = platform::OpenDisplay(ScreenWidth, ScreenHeight, depth,

@@ -29,7 +29,7 @@ std::string ScreenshotName(const std::string& dateText, const std::string& timeT
 void TakeScreenshot() {
     LogLine("");
     LogLine("\tScreenshot");
-    // Screenshots go beside the game data folder, in "Files/".
+    // Screenshots go to the player's "Files/" folder.
     LogLine("\tGrabbing Screenshot");
     platform::Pixmap picture;
     const bool grabbed = platform::ReadBackBuffer(picture);
@@ -44,9 +44,10 @@ void TakeScreenshot() {
 
     const std::string name = ScreenshotName(platform::DateText(), platform::TimeText());
     LogLine("\tSaving Screenshot : " + name);
-    const bool saved = grabbed && platform::SavePng(picture, FilesFolder + name, 9);
+    const bool saved = grabbed && PlayerFilesWritable() &&
+                       platform::SavePng(picture, PlayerFilesFolder + name, 9);
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
-    if (saved) platform::OfferFileToPlayer(FilesFolder + name);
+    if (saved) platform::OfferFileToPlayer(PlayerFilesFolder + name);
     LogLine("");
     PostMessage("Saved Screenshot", 1);
 }

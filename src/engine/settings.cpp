@@ -162,9 +162,12 @@ int ReadSettingNumber(const std::string& text) {
 }
 
 void ReadSettings() {
-    const std::string path = FilesFolder + SettingsFileName;
+    const std::string path = PlayerFilesFolder + SettingsFileName;
+    // The player's folder says once, at start-up, why nothing will be saved there.
+    if (!PlayerFilesWritable()) SettingsSaveBlocked = true;
+    if (!PlayerFilesReadable()) return;
     // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
-    platform::RemoveSaveLeftovers(path);
+    if (PlayerFilesWritable()) platform::RemoveSaveLeftovers(path);
     const int type = platform::FileType(path);
     if (type == platform::FileFolder) {
         // Nothing can be saved over a folder; say so once rather than at every save.
@@ -257,5 +260,5 @@ void WriteSettings() {
     if (Hooks.writeControlsLines) Hooks.writeControlsLines(lines);
 
     // Written whole beside the old file and renamed over it, so a crash keeps the old one.
-    platform::WriteTextFileAtomic(FilesFolder + SettingsFileName, lines);
+    platform::WriteTextFileAtomic(PlayerFilesFolder + SettingsFileName, lines);
 }

@@ -443,16 +443,19 @@ const std::string& RecordSeparator() {
     return separator;
 }
 
-std::string ScoreFilePath() { return GameDataFolder + ScoreFileName; }
+std::string ScoreFilePath() { return PlayerGameFolder + ScoreFileName; }
 
 void LoadScores() {
     ScoreRecordCount = 0;
     const std::string path = ScoreFilePath();
-    // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
-    platform::RemoveSaveLeftovers(path);
     // Saving over a file we could not read would lose every game in it.
     ScoreSaveBlocked = false;
     ScoreFileDamaged = false;
+    // The player's folder said once, at start-up, why nothing will be saved there.
+    if (!PlayerFilesWritable()) ScoreSaveBlocked = true;
+    if (!PlayerFilesReadable()) return;
+    // A save cut short by a kill leaves its temporary file behind; the file itself is whole.
+    if (PlayerFilesWritable()) platform::RemoveSaveLeftovers(path);
     const int type = platform::FileType(path);
     if (type == platform::FileFolder) {
         ScoreSaveBlocked = true;

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "score_check: cannot change to %s\n", argv[1]);
         return 2;
     }
-    ResolveFolders();
+    UsePortableFolders(platform::CurrentDir());
     ResetScoreStore();
     ResetCounters();
     std::vector<std::string> lines;
