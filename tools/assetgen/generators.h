@@ -15,4 +15,9 @@ bool GenerateIcons(const Output& out);       // Common/icons.png
 bool GenerateLogos(const Output& out);       // Common/logo.png, Common/Hubnet.png, 284/logo.png
 bool GenerateSounds(const Output& out);      // 284/NNN.wav, Common/badgeget.wav, 284/music/*
 
+// The application icon: FOLDER/hicolor/NxN/apps/glowhop.png for every size the desktop asks for
+// and FOLDER/hicolor/scalable/apps/glowhop.svg; a contact picture of the sizes when
+// `contactFolder` is not empty.
+bool GenerateAppIcons(const std::string& folder, const std::string& contactFolder);
+
 }  // namespace art

@@ -2,6 +2,8 @@
 // stands, frames 1 to 7 run (frame 2, the stride in the air, is also his jump pose). His feet
 // stand near the bottom of the cell; the space above his head is left for the hat the game draws
 // over him.
+#include "hero.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,8 +14,6 @@ namespace art {
 
 namespace {
 
-constexpr float HeroHue = 186;
-constexpr float ScarfHue = 172;
 constexpr float Ground = 55.5f;
 
 struct HeroPose {
@@ -112,16 +112,69 @@ void DrawHero(Canvas& cell, const HeroPose& pose) {
     Body(cell, torso, HeroHue, 3.6f, 0.45f, 0.9f);
 
     // Scarf: a band round the neck and a tapering tail that hangs or streams behind.
+    const std::vector<Vec2> ribbon =
+        ScarfTail({neck.x - 4, neck.y + 0.5f}, pose.scarfPhase, pose.scarfRun);
+    Body(cell, ribbon, ScarfHue, 2.4f, 0.7f, 0.6f);
+    Stroke(cell, {{neck.x - 6, neck.y + 0.8f}, {neck.x + 6, neck.y - 0.4f}}, false, 4.6f,
+           Neon(ScarfHue), 1, 0.45f);
+
+    // Head: big and round, a tuft at the back, big eyes looking ahead and a small smile.
+    DrawHeroHead(cell, HeroHeadAt(head), pose.squint);
+
+    DrawArm(cell, {chest.x + 2, chest.y - 1.5f}, pose.nearArm, pose.nearFore, 1);
+}
+
+}  // namespace
+
+HeroHead HeroHeadAt(Vec2 centre, float scale) {
+    const float k = scale;
+    HeroHead head;
+    head.centre = centre;
+    head.scale = scale;
+    head.tuft = SmoothClosed(
+        {centre + Vec2{-4, -10} * k, centre + Vec2{-13, -13.5f} * k, centre + Vec2{-10.5f, -6} * k,
+         centre + Vec2{-15.5f, -4.5f} * k, centre + Vec2{-9.5f, -1} * k},
+        5);
+    head.face = Circle(centre, 11.5f * k, 40);
+    head.eyes[0] = centre + Vec2{3, -0.8f} * k;
+    head.eyes[1] = centre + Vec2{9.3f, -1} * k;
+    head.eyeRx[0] = 3.1f * k;
+    head.eyeRy[0] = 4.4f * k;
+    head.eyeRx[1] = 2.6f * k;
+    head.eyeRy[1] = 4.1f * k;
+    head.smile = Arc(centre + Vec2{5.5f, 4.6f} * k, 2.2f * k, 20, 150, 10);
+    head.shine = Arc(centre, (11.5f - 3.5f) * k, 195, 250, 10);
+    head.cheek = centre + Vec2{-0.5f, 5} * k;
+    head.cheekRadius = 2.8f * k;
+    return head;
+}
+
+void DrawHeroHead(Canvas& canvas, const HeroHead& head, float squint, float lineFloor,
+                  HeadDetail detail) {
+    const float k = head.scale;
+    auto line = [&](float width) { return std::max(width * k, lineFloor); };
+    Body(canvas, head.tuft, HeroHue, line(3.2f), 0.45f, 0.9f);
+    Body(canvas, head.face, HeroHue, line(4), 0.45f, 0.9f);
+    if (detail == HeadDetail::NoEyes) return;
+    for (int i = 0; i < 2; ++i)
+        Eye(canvas, head.eyes[i], head.eyeRx[i], head.eyeRy[i], head.look, squint, HeroHue);
+    if (detail != HeadDetail::Full) return;
+    Stroke(canvas, head.smile, false, line(1.7f), Neon(HeroHue, 1, 0.3f), 1);
+    Stroke(canvas, head.shine, false, line(1.8f), {1, 1, 1}, 0.45f);
+    SoftSpot(canvas, head.cheek, head.cheekRadius, Hsv(345, 0.6f, 1), 0.6f);
+}
+
+std::vector<Vec2> ScarfTail(Vec2 knot, float phase, float run, float scale) {
     std::vector<Vec2> upper, lower;
-    const Vec2 knot{neck.x - 4, neck.y + 0.5f};
     for (int i = 0; i <= 6; ++i) {
         const float t = i / 6.0f;
-        const Vec2 hang{knot.x - 2.5f * t, knot.y + 9 * t};
-        const Vec2 stream{knot.x - 14 * t,
-                          knot.y - 2 * t + 2.6f * t * std::sin(pose.scarfPhase * 2 - 3.2f * t)};
-        const Vec2 c = hang * (1 - pose.scarfRun) + stream * pose.scarfRun;
-        const float half = 2.4f - 0.9f * t;
-        const Vec2 side = Vec2{-1, 0} * (1 - pose.scarfRun) + Vec2{0, 1} * pose.scarfRun;
+        const Vec2 hang{knot.x - 2.5f * t * scale, knot.y + 9 * t * scale};
+        const Vec2 stream{
+            knot.x - 14 * t * scale,
+            knot.y - 2 * t * scale + 2.6f * t * scale * std::sin(phase * 2 - 3.2f * t)};
+        const Vec2 c = hang * (1 - run) + stream * run;
+        const float half = (2.4f - 0.9f * t) * scale;
+        const Vec2 side = Vec2{-1, 0} * (1 - run) + Vec2{0, 1} * run;
         upper.push_back(c - side * half);
         lower.push_back(c + side * half);
     }
@@ -133,29 +186,8 @@ void DrawHero(Canvas& cell, const HeroPose& pose) {
     ribbon.push_back(tip - back * 0.5f);
     ribbon.push_back(lower.back() + back * 0.6f);
     ribbon.insert(ribbon.end(), lower.rbegin(), lower.rend());
-    Body(cell, ribbon, ScarfHue, 2.4f, 0.7f, 0.6f);
-    Stroke(cell, {{neck.x - 6, neck.y + 0.8f}, {neck.x + 6, neck.y - 0.4f}}, false, 4.6f,
-           Neon(ScarfHue), 1, 0.45f);
-
-    // Head: big and round, a tuft at the back, big eyes looking ahead and a small smile.
-    const float r = 11.5f;
-    const std::vector<Vec2> tuft =
-        SmoothClosed({head + Vec2{-4, -10}, head + Vec2{-13, -13.5f}, head + Vec2{-10.5f, -6},
-                      head + Vec2{-15.5f, -4.5f}, head + Vec2{-9.5f, -1}},
-                     5);
-    Body(cell, tuft, HeroHue, 3.2f, 0.45f, 0.9f);
-    Body(cell, Circle(head, r, 40), HeroHue, 4, 0.45f, 0.9f);
-    Eye(cell, head + Vec2{3, -0.8f}, 3.1f, 4.4f, {0.75f, 0.1f}, pose.squint, HeroHue);
-    Eye(cell, head + Vec2{9.3f, -1}, 2.6f, 4.1f, {0.75f, 0.1f}, pose.squint, HeroHue);
-    Stroke(cell, Arc(head + Vec2{5.5f, 4.6f}, 2.2f, 20, 150, 10), false, 1.7f,
-           Neon(HeroHue, 1, 0.3f), 1);
-    Stroke(cell, Arc(head, r - 3.5f, 195, 250, 10), false, 1.8f, {1, 1, 1}, 0.45f);
-    SoftSpot(cell, head + Vec2{-0.5f, 5}, 2.8f, Hsv(345, 0.6f, 1), 0.6f);
-
-    DrawArm(cell, {chest.x + 2, chest.y - 1.5f}, pose.nearArm, pose.nearFore, 1);
+    return ribbon;
 }
-
-}  // namespace
 
 bool GenerateHero(const Output& out) {
     const Sheet sheet = DrawSheet(64, 64, 10, 10, [](int frame, Canvas& cell) {

@@ -1,6 +1,8 @@
 // assetgen: makes every picture and sound the game loads, into a run tree's Files/ folder.
 //   assetgen FILES_DIR [--contact-sheet DIR] [--only NAME]
 // NAME is one of: hero enemies pickups tiles font effects icons logos sounds.
+//   assetgen --app-icon DIR [--contact-sheet DIR]
+// writes the application icon for the desktop into DIR/hicolor/.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,18 +25,22 @@ const Generator Generators[] = {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: assetgen FILES_DIR [--contact-sheet DIR] [--only NAME]\n");
+    std::fprintf(stderr,
+                 "usage: assetgen FILES_DIR [--contact-sheet DIR] [--only NAME]\n"
+                 "       assetgen --app-icon DIR [--contact-sheet DIR]\n");
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string filesFolder, only;
+    std::string filesFolder, only, iconFolder;
     art::Output out;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--contact-sheet" && i + 1 < argc) {
             out.contactFolder = argv[++i];
+        } else if (arg == "--app-icon" && i + 1 < argc) {
+            iconFolder = argv[++i];
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && filesFolder.empty()) {
@@ -42,6 +48,14 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+    }
+    if (!iconFolder.empty()) {
+        if (!filesFolder.empty() || !only.empty()) return Usage();
+        if (!out.contactFolder.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(out.contactFolder, error);
+        }
+        return art::GenerateAppIcons(iconFolder, out.contactFolder) ? 0 : 1;
     }
     if (filesFolder.empty()) return Usage();
     out.gameFolder = filesFolder + "/284";
