@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/internal.h"
+#include "platform/places.h"
 
 namespace platform {
 
@@ -26,26 +27,7 @@ std::string PhysicalCurrentDir() {
 }
 
 std::string Resolve(const std::string& base, const std::string& path) {
-    std::vector<std::string> parts;
-    auto add = [&parts](const std::string& text) {
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('/', start);
-            if (end == std::string::npos) end = text.size();
-            const std::string part = text.substr(start, end - start);
-            if (part == "..") {
-                if (!parts.empty()) parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            start = end + 1;
-        }
-    };
-    if (path.empty() || path[0] != '/') add(base);
-    add(path);
-    std::string joined;
-    for (const std::string& part : parts) joined += "/" + part;
-    return joined.empty() ? "/" : joined;
+    return PlainPath(!path.empty() && path[0] == '/' ? path : "/" + base + "/" + path);
 }
 }  // namespace
 

@@ -279,13 +279,7 @@ struct Svg {
     // Body's glassy shape: a dark base, the tint, a soft light high inside, the neon outline.
     void Body(const std::vector<Vec2>& outline, float hue, float width, float fillAlpha,
               float solid) {
-        float left = outline[0].x, right = left, top = outline[0].y, bottom = top;
-        for (const Vec2& p : outline) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
+        const auto [left, right, top, bottom] = BoundsOf(outline);
         Fill(outline, Hex(Hsv(hue, 0.85f, 0.1f)), solid);
         Fill(outline, Hex(Hsv(hue, 0.9f, 0.55f)), fillAlpha);
         const Vec2 centre{(left + right) / 2, top + (bottom - top) * 0.42f};

@@ -7,6 +7,17 @@
 
 namespace art {
 
+Bounds BoundsOf(const std::vector<Vec2>& points) {
+    Bounds box{points[0].x, points[0].x, points[0].y, points[0].y};
+    for (const Vec2& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
 namespace {
 constexpr float Pi = 3.14159265358979f;
 
@@ -30,13 +41,7 @@ void StrokeField(Canvas& canvas, const std::vector<Vec2>& points, bool closed, f
                  Shade shade) {
     if (points.empty()) return;
     const float reach = width / 2 + 1.5f;
-    float left = points[0].x, right = left, top = points[0].y, bottom = top;
-    for (const Vec2& p : points) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    const auto [left, right, top, bottom] = BoundsOf(points);
     const int x0 = std::max(0, static_cast<int>(std::floor(left - reach)));
     const int x1 = std::min(canvas.width - 1, static_cast<int>(std::ceil(right + reach)));
     const int y0 = std::max(0, static_cast<int>(std::floor(top - reach)));
@@ -137,13 +142,7 @@ void PlainStroke(Canvas& canvas, const std::vector<Vec2>& points, bool closed, f
 
 void FillPolygon(Canvas& canvas, const std::vector<Vec2>& points, Colour colour, float alpha) {
     if (points.size() < 3) return;
-    float left = points[0].x, right = left, top = points[0].y, bottom = top;
-    for (const Vec2& p : points) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    const auto [left, right, top, bottom] = BoundsOf(points);
     const int x0 = std::max(0, static_cast<int>(std::floor(left)));
     const int x1 = std::min(canvas.width - 1, static_cast<int>(std::ceil(right)));
     const int y0 = std::max(0, static_cast<int>(std::floor(top)));

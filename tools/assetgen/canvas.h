@@ -13,6 +13,12 @@ inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec2 operator*(Vec2 a, float k) { return {a.x * k, a.y * k}; }
 
+// The box round `points` (at least one).
+struct Bounds {
+    float left, right, top, bottom;
+};
+Bounds BoundsOf(const std::vector<Vec2>& points);
+
 struct Colour {
     float r = 1, g = 1, b = 1;
 };

@@ -15,13 +15,7 @@ Colour Neon(float hue, float value, float saturation) {
 void Body(Canvas& cell, const std::vector<Vec2>& outline, float hue, float width, float fillAlpha,
           float solid) {
     if (solid > 0 || fillAlpha > 0) {
-        float left = outline[0].x, right = left, top = outline[0].y, bottom = top;
-        for (const Vec2& p : outline) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
+        const auto [left, right, top, bottom] = BoundsOf(outline);
         // The outline's coverage once, then the dark base, the tint and a soft light inside,
         // brightest toward the top so the body reads as a volume.
         Canvas mask(cell.width, cell.height);
