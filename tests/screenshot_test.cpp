@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "engine/folders.h"
+#include "engine/frame.h"
+#include "test_support.h"
+
 namespace {
 
 TEST(Screenshot, NamesKeepOnlySafeCharacters) {
@@ -23,6 +30,40 @@ TEST(Screenshot, NamesKeepOnlySafeCharacters) {
         const std::string stem = name.substr(0, name.size() - 4);
         EXPECT_EQ(stem.find_first_of(".:/\\,'\""), std::string::npos) << name;
     }
+}
+
+// F11 tells the player whether the picture was saved: a folder that cannot take it, or a
+// player's folder the game must not write (another copy uses it), is no "Saved Screenshot".
+TEST(Screenshot, TheMessageSaysWhetherThePictureWasSaved) {
+    UseHeadlessDisplay();
+    const std::string root = MakeTempFolder("screenshot");
+    ASSERT_FALSE(root.empty());
+    const struct {
+        const char* what;
+        std::string folder;
+        PlayerFolderState state;
+        const char* message;
+    } cases[] = {
+        {"saved", root + "/", PlayerFolderState::Usable, "Saved Screenshot"},
+        {"no such folder", root + "/missing/", PlayerFolderState::Usable, "Screenshot not saved"},
+        {"held by another copy", root + "/", PlayerFolderState::ReadOnly,
+         "Screenshot not saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directory(root);
+        ResetFrameCycle();
+        PlayerFilesFolder = c.folder;
+        PlayerFolderStatus = c.state;
+        TakeScreenshot();
+        ASSERT_FALSE(Messages.empty());
+        EXPECT_EQ(Messages.back().txt, c.message);
+        const bool saved = std::string(c.message) == "Saved Screenshot";
+        EXPECT_EQ(std::filesystem::is_empty(root), !saved);
+    }
+    ResetFolders();
+    RemoveTree(root);
 }
 
 }  // namespace

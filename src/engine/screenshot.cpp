@@ -49,5 +49,6 @@ void TakeScreenshot() {
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
     if (saved) platform::OfferFileToPlayer(PlayerFilesFolder + name);
     LogLine("");
-    PostMessage("Saved Screenshot", 1);
+    // A picture that did not reach the disk is not told as saved.
+    PostMessage(saved ? "Saved Screenshot" : "Screenshot not saved", 1);
 }
