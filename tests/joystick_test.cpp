@@ -77,6 +77,14 @@ TEST_F(JoystickTest, PlugAndUnplugLinesMustFitTheSlotAtTheirFrame) {
         {"10 joy 1 plug   # a comment is no name\n", ":1: missing words"},
         {"10 joy 1 unplug now\n", ":1: extra word 'now'"},
         {"10 joy 1 yank\n", ":1: unknown joystick input 'yank'"},
+        // A map fits an empty slot (for the next pad) as well as a taken one.
+        {"5 joy 2 map a:b0\n10 joy 2 plug P\n20 joy 2 map a:b1\n", ""},
+        {"5 joy 2 map a:b0\n6 joy 2 button 1 down\n10 joy 2 plug P\n",
+         ":3: joystick slot 2 at frame 10 already holds a pad"},
+        {"10 joy 1 map\n", ":1: missing words: expected FRAME joy SLOT map MAPPING"},
+        {"10 joy 1 map # no mapping\n", ":1: missing words: expected FRAME joy SLOT map MAPPING"},
+        {"10 joy 1 map a:b0,dpup:x1\n",
+         ":1: the mapping's 'dpup' must be bN, aN, +aN, -aN or hN.M, not 'x1'"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -95,13 +95,23 @@ TEST_F(PauseMenuTest, ChoosesByNavigationEscapeAndReleasedButtons) {
          "6 joy 1 button 0 down\n",
          99, 7},
         {"a script that never lets Escape go cannot hang the wait", "0 key Escape down\n", 1, 1},
+        // The pad's Start (button 9, the pause control) acts as Escape does.
+        {"Start again continues",
+         "0 joy 1 button 9 down\n1 joy 1 button 9 up\n5 joy 1 button 9 down\n", 1, 5},
+        {"down, then Start quits",
+         "0 joy 1 button 9 down\n1 joy 1 button 9 up\n3 key Down down\n4 key Down up\n"
+         "6 joy 1 button 9 down\n8 joy 1 button 9 up\n",
+         99, 6},
+        {"Start held into the menu is waited for, and chooses nothing",
+         "0 joy 1 button 9 down\n10 joy 1 button 9 up\n12 key X down\n", 1, 13},
     };
     for (const Case& c : cases) {
         ResetFrameCycle();
         ResetPauseMenu();
         SetDefaultBindings();
-        // The pad's first button throws, as a player would set it up.
+        // The pad's first button throws, as a player would set it up; its Start pauses.
         KeyBindings[BindingSetSize + ControlButton1] = 330;
+        KeyBindings[BindingSetSize + ControlPause] = 339;
         EXPECT_EQ(Open(c.events), c.result) << c.what;
         EXPECT_EQ(FrameNumber, c.framesAfter) << c.what;
         EXPECT_EQ(PausePicture, 0) << c.what;
@@ -339,6 +349,26 @@ TEST_F(PauseEndToEndTest, LosingTheFocusPausesAndEscapeContinues) {
     const platform::Pixmap paused = Shot("paused.png"), back = Shot("back.png");
     EXPECT_GT(YellowIn(paused, 128, 415, 341, 475), 40);
     EXPECT_GT(BoxFloorBrightness(back), 2 * BoxFloorBrightness(paused));
+}
+
+TEST_F(PauseEndToEndTest, APadsStartPausesAndContinues) {
+    // The pad is there from the start with a known layout: its Start is button 9.
+    const std::string log =
+        Run("0 joy 1 map a:b0,b:b1,x:b2,y:b3,start:b9,leftx:a0,lefty:a1\n"
+            "700 joy 1 button 9 down\n705 joy 1 button 9 up\n730 joy 1 button 9 down\n"
+            "740 joy 1 button 9 up\n",
+            "--frames 800 --shot 699:" + root + "/game.png --shot 710:" + root +
+                "/paused.png --shot 760:" + root + "/back.png");
+    EXPECT_EQ(log.find("Autoplay : game quit"), std::string::npos) << log;
+    const platform::Pixmap game = Shot("game.png"), paused = Shot("paused.png"),
+                           back = Shot("back.png");
+    EXPECT_LT(YellowIn(game, 128, 415, 341, 475), 5);
+    EXPECT_GT(YellowIn(paused, 128, 415, 341, 475), 40);
+    EXPECT_GT(BoxFloorBrightness(back), 2 * BoxFloorBrightness(paused));
+    std::ifstream setup(root + "/Files/Setup.ini");
+    std::stringstream text;
+    text << setup.rdbuf();
+    EXPECT_NE(text.str().find("Key=34,339"), std::string::npos) << text.str();
 }
 
 TEST_F(PauseEndToEndTest, ClosingTheWindowWhileEscapeIsHeldEndsTheProgram) {

@@ -221,6 +221,13 @@ TEST_F(ReplayReadingTest, AReplaysOwnLinesAreReadLikeItsEvents) {
          "run.rpl:2: unknown line in the head: 'bogus BBB"},
         {"a long line without a frame", head + "---\n" + std::string(3000, 'F') + " key Z down\n",
          "run.rpl:3: expected FRAME[+READ] and an event, not 'FFFF"},
+        {"a pad's bindings", head + "---\n500 bindings 2 20,370 31,380 # plain\n560 end\n", ""},
+        {"bindings for slot 5", head + "---\n500 bindings 5 20,370\n",
+         "run.rpl:3: expected \"FRAME bindings SLOT INDEX,CODE ...\" with SLOT 1 to 4"},
+        {"bindings without any", head + "---\n500 bindings 1 # none\n",
+         "run.rpl:3: expected \"FRAME bindings SLOT INDEX,CODE ...\""},
+        {"a binding past the sets", head + "---\n500 bindings 1 20,370 100,3\n",
+         "run.rpl:3: a binding must be INDEX,CODE with INDEX 0 to 99, not '100,3'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,6 +272,7 @@ TEST(InputTapTest, EveryEventKindIsHandedOnAsTheScriptLineThatGivesItBack) {
         {"joy 4 hat 0.125", "joy 4 hat 0.125"},
         {"joy 4 button 31 down", "joy 4 button 31 down"},
         {"joy 4 unplug", "joy 4 unplug"},
+        {"joy 4 map Some Pad,a:b1,dpup:h0.1,", "joy 4 map Some Pad,a:b1,dpup:h0.1,"},
         {"focus lost", "focus lost"},
     };
     platform::SetInputTap(Collect, KeyName, KeyCodeOfName);
@@ -426,6 +434,67 @@ TEST_F(ReplayRunTest, ARunRecordedWithVideoReplaysWithout) {
         << replay.output;
     // A replay plays with the recorded settings and leaves the player's file as it was.
     EXPECT_EQ(ReadLines(settings), own);
+}
+
+// A pad plugged in during a recorded run gets its bindings from the recording machine's mappings;
+// playback takes them from the replay. Simulated: the script's map line is edited to another
+// layout, as another machine's mappings would give. The pad jumps with its south button and
+// walks with its d-pad, which the two layouts put elsewhere.
+TEST_F(ReplayRunTest, APadPluggedInMidRunPlaysBackWithTheRecordedBindings) {
+    const std::string recorded = "a:b3,b:b1,x:b0,y:b2,start:b9,dpright:h0.2,leftx:a0,lefty:a1";
+    const std::string other = "a:b0,b:b1,x:b2,y:b3,start:b7,dpright:b11,leftx:a2,lefty:a3";
+    const std::string script = root + "/pad.script";
+    std::ofstream(script) << "500 joy 1 map " << recorded
+                          << "\n500 joy 1 plug Late Pad\n"
+                             "520 joy 1 hat 0.25\n540 joy 1 button 3 down\n560 joy 1 button 3 up\n"
+                             "600 joy 1 button 3 down\n620 joy 1 button 3 up\n700 joy 1 hat -1\n";
+    const std::string recording = root + "/pad.rpl";
+    const RunResult record = RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
+                                        " --headless --no-video --level 0 1 --script " + script +
+                                        " --frames 800 --record " + recording + " 2>&1");
+    ASSERT_EQ(record.exitCode, 0) << record.output;
+    const std::vector<std::string> lines = ReadLines(recording);
+    EXPECT_EQ(CountWith(lines, "500 joy 1 plug Late Pad"), 1);
+    EXPECT_EQ(CountWith(lines,
+                        "500 bindings 1 25,325 30,330 31,333 32,331 33,332 34,339 "
+                        "40,300 43,302 45,303 48,301"),
+              1);
+    // None there at start-up: the head's bindings are the keyboard's alone.
+    EXPECT_EQ(CountWith(lines, "set bindings 38,0,0,37,0,39,0,0,40,0,90,88,67,86,0,0,0,0,0,0,0,"),
+              1);
+
+    struct Case {
+        const char* what;
+        bool keepBindings;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"another machine's layout, the recorded bindings", true, 0},
+        // Without its bindings line the pad gets nothing on playback: the hero stands still.
+        {"another machine's layout, no bindings recorded", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> edited;
+        for (const std::string& line : lines) {
+            if (line.rfind("500 joy 1 map ", 0) == 0) {
+                edited.push_back("500 joy 1 map " + other);
+            } else if (c.keepBindings || line.find(" bindings 1 ") == std::string::npos) {
+                edited.push_back(line);
+            }
+        }
+        ASSERT_EQ(edited.size(), lines.size() - (c.keepBindings ? 0 : 1));
+        const std::string path = root + "/edited.rpl";
+        WriteLines(path, edited);
+        const RunResult run = Play(path);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        if (c.exitCode == 0) {
+            EXPECT_NE(run.output.find("all 14 checksums equal"), std::string::npos) << run.output;
+        } else {
+            EXPECT_NE(run.output.find("differs from the recording"), std::string::npos)
+                << run.output;
+        }
+    }
 }
 
 // Runs that end inside a frame rather than at a frame end: the recording ends at the last frame

@@ -125,6 +125,8 @@ TEST_F(TitleScreenTest, KeysMoveTheChoiceWithWrapAroundOncePerPress) {
 
 TEST_F(TitleScreenTest, StartNeedsAFreshPressAndActsTheFrameAfter) {
     KeyBindings[2 * BindingSetSize + ControlButton1] = KeyCodeOfName("W");
+    // The pause control (a pad's Start) has no part on the title.
+    KeyBindings[BindingSetSize + ControlPause] = KeyCodeOfName("P");
     struct Case {
         const char* what;
         std::string events;
@@ -140,6 +142,7 @@ TEST_F(TitleScreenTest, StartNeedsAFreshPressAndActsTheFrameAfter) {
         {"Up then Z while Up held", "10 key Up down\n12 key Z down\n", {}},
         {"Up released, then Z", "10 key Up down\n12 key Up up\n20 key Z down\n", {21}},
         {"nothing pressed", "", {}},
+        {"the pause control", "10 key P down\n11 key P up\n", {}},
     };
     for (const Case& c : cases) {
         ResetTitleScreen();

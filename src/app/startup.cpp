@@ -82,6 +82,7 @@ void InstallGameHooks() {
     Hooks.writeControlsLines = WriteControlsLines;
     Hooks.runOptionsBar = DrawOptionsBar;
     Hooks.runPauseMenu = PauseMenu;
+    Hooks.pauseHeld = [] { return ControlDown(ControlPause); };
     Hooks.shutdown = Shutdown;
     Hooks.playChecksum = PlayStateChecksum;
 }
@@ -175,7 +176,10 @@ void StartUp() {
 
     // 10
     RefreshAudioDriverNames();
+    LoadPadMappingFiles();
     ReadSettings();
+    // Before the replay's head is made: it holds what the pads got on this machine.
+    OfferPadDefaultsAtStart();
     ExchangeReplaySettings();
     SelectAudioDriver();
     LogLine("\tRequested Resolution : " + std::to_string(Settings[SettingWidth]) + "x" +

@@ -192,7 +192,11 @@ void EndProgram() {
 }
 
 void WaitForKeyRelease(int code) {
-    while (platform::KeyDown(code)) {
+    WaitForRelease([code] { return platform::KeyDown(code); });
+}
+
+void WaitForRelease(const std::function<bool()>& held) {
+    while (held()) {
         platform::SleepMs(1);
         const bool more = ReadWaitInput();
         if (platform::CloseRequested()) EndProgram();
@@ -223,7 +227,9 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
         if (platform::KeyHit(KeyF11)) TakeScreenshot();
         // A game pauses by Escape, and when the window loses the focus to another.
         const bool focusLost = platform::TakeFocusLoss();
-        if ((platform::KeyDown(KeyEscape) || focusLost) && GamePhase == 1 && Hooks.runPauseMenu) {
+        const bool pauseHeld = Hooks.pauseHeld && Hooks.pauseHeld();
+        if ((platform::KeyDown(KeyEscape) || pauseHeld || focusLost) && GamePhase == 1 &&
+            Hooks.runPauseMenu) {
             GamePhase = 2;
             pauseResult = Hooks.runPauseMenu();
             GamePhase = 1;

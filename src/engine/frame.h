@@ -1,5 +1,6 @@
 // The frame cycle: opening and ending every drawn frame, pacing, messages and score popups.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,8 @@ int Now();
 // Waits, drawing nothing, until the key is let go; the window's events are still read, so a
 // close request ends the program from here.
 void WaitForKeyRelease(int code);
+// The same for whatever `held` asks about (a key or a control).
+void WaitForRelease(const std::function<bool()>& held);
 // Saves everything and ends the program (Hooks.shutdown, then exit); does not return.
 [[noreturn]] void EndProgram();
 

@@ -31,6 +31,8 @@ struct EngineHooks {
     // returns its result (99: quit the game).
     void (*runOptionsBar)();
     int (*runPauseMenu)();
+    // The game's own pause control held (a pad's Start): it opens the pause menu as Escape does.
+    bool (*pauseHeld)();
     // Saves everything and ends the program (closing the window, Alt+F4, the frame limit). It
     // does not return; without it the process just ends.
     void (*shutdown)();

@@ -60,6 +60,11 @@ struct Check {
 std::map<int, Check> checks;
 std::map<std::string, std::string> settings;
 std::vector<std::string> padLines;
+struct PadBindings {
+    int frame, read, slot;
+    std::vector<std::pair<int, int>> bindings;
+};
+std::deque<PadBindings> padBindings;
 int endFrame = -1;
 int checksMatched = 0;
 int lastCompared = -1;
@@ -237,6 +242,7 @@ void ResetReplay() {
     checks.clear();
     settings.clear();
     padLines.clear();
+    padBindings.clear();
     endFrame = -1;
     checksMatched = 0;
     lastCompared = -1;
@@ -363,6 +369,28 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
             endFrame = frame;
             endLine = number;
             continue;
+        } else if (kind == "bindings") {
+            PadBindings entry{frame, read, 0, {}};
+            long long slot = 0;
+            size_t used = 3;
+            if (words.size() < 4 || !ParseWhole(words[2], 1, 4, slot)) {
+                return fail("expected \"FRAME bindings SLOT INDEX,CODE ...\" with SLOT 1 to 4");
+            }
+            entry.slot = static_cast<int>(slot);
+            for (; used < words.size() && !StartsComment(words[used]); ++used) {
+                const size_t comma = words[used].find(',');
+                long long index = 0, code = 0;
+                if (comma == std::string::npos ||
+                    !ParseWhole(words[used].substr(0, comma), 0, 99, index) ||
+                    !ParseWhole(words[used].substr(comma + 1), 0, 2147483647LL, code)) {
+                    return fail("a binding must be INDEX,CODE with INDEX 0 to 99, not '" +
+                                platform::QuotedPiece(words[used]) + "'");
+                }
+                entry.bindings.push_back({static_cast<int>(index), static_cast<int>(code)});
+            }
+            if (entry.bindings.empty())
+                return fail("expected \"FRAME bindings SLOT INDEX,CODE ...\"");
+            padBindings.push_back(std::move(entry));
         } else if (IsValueKind(kind)) {
             if (words.size() < 3 || !EndsAt(words, 3) ||
                 !ParseWhole(words[2], -2147483648LL, 2147483647LL, number64)) {
@@ -477,6 +505,32 @@ int PlayValue(const char* kind, int measured) {
 }
 
 int PlayClock() { return PlayValue("clock", Now()); }
+
+void RecordPadBindings(int slot, const std::vector<std::pair<int, int>>& bindings) {
+    if (mode != ReplayMode::Record || bindings.empty()) return;
+    std::string line = Stamp() + " bindings " + std::to_string(slot);
+    for (const auto& [index, code] : bindings) {
+        line += " " + std::to_string(index) + "," + std::to_string(code);
+    }
+    Write(line);
+}
+
+bool RecordedPadBindings(int slot, std::vector<std::pair<int, int>>& bindings) {
+    if (mode != ReplayMode::Play) return false;
+    // Lines for pads this run never saw come in (it has gone its own way): dropped as passed.
+    auto before = [](const PadBindings& entry) {
+        return entry.frame < FrameNumber || (entry.frame == FrameNumber && entry.read < waitReads);
+    };
+    while (!padBindings.empty() && before(padBindings.front())) padBindings.pop_front();
+    for (auto entry = padBindings.begin(); entry != padBindings.end(); ++entry) {
+        if (entry->frame != FrameNumber || entry->read != waitReads) break;
+        if (entry->slot != slot) continue;
+        bindings = entry->bindings;
+        padBindings.erase(entry);
+        return true;
+    }
+    return false;
+}
 
 void ReplayFrameEnded() {
     if (mode == ReplayMode::Record) {

@@ -14,6 +14,8 @@
 //                                 given at the input read that starts FRAME, or at the READ-th
 //                                 read of a wait (for a key's release) inside that frame
 //   FRAME[+READ] clock|fps VALUE  a reading from outside that play took there
+//   FRAME bindings SLOT INDEX,CODE ...   the default bindings a pad plugged into SLOT during the
+//                                 run got from the recording machine's mappings
 //   FRAME check HEX               the game state's checksum at the end of the frame before FRAME
 //   FRAME end                     the run ended there (a recording checks there too)
 // A word beginning with "#" at the start of a line or after a complete item starts a comment, as
@@ -21,6 +23,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr int ReplayFormatVersion = 1;
 
@@ -62,6 +66,12 @@ bool ReadWaitInput();
 // A reading from outside that play depends on, by its kind ("clock", "fps"): recording notes the
 // measured value, playback gives the recorded one in its turn.
 int PlayValue(const char* kind, int measured);
+// The bindings a pad plugged in during the run was given, as (index, code) pairs: recording
+// notes them; playback hands back those noted at this point of the run for that slot (false when
+// there are none: the pad got none), so they never depend on the mappings of the machine playing.
+void RecordPadBindings(int slot, const std::vector<std::pair<int, int>>& bindings);
+bool RecordedPadBindings(int slot, std::vector<std::pair<int, int>>& bindings);
+
 // The clock, where what it says changes play (it seeds the generator or decides a spawn).
 int PlayClock();
 

@@ -108,6 +108,8 @@ void ReadSettingsLine(const std::string& line) {
         Settings[SettingGlowy] = ReadSettingNumber(value);
     } else if (key == "RUN") {
         Settings[SettingRun] = ReadSettingNumber(value);
+    } else if (key == "PADDEFAULTS") {
+        Settings[SettingPadDefaults] = ReadSettingNumber(value) != 0 ? 1 : 0;
     }
 }
 
@@ -248,6 +250,7 @@ void WriteSettings() {
     lines.push_back("[Nice]");
     lines.push_back("Glowy = " + std::to_string(Settings[SettingGlowy]));
     lines.push_back("Run = " + std::to_string(Settings[SettingRun]));
+    if (Settings[SettingPadDefaults] != 0) lines.push_back("PadDefaults = 1");
     lines.push_back("");
     lines.push_back("[Audio]");
     lines.push_back("Master = " + std::to_string(Settings[SettingMaster]));

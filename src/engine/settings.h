@@ -19,6 +19,9 @@ constexpr int SettingMusic = 13;
 constexpr int SettingAudioDriver = 14;  // index into AudioDriverNames
 constexpr int SettingGlowy = 15;
 constexpr int SettingRun = 16;
+// 1 once a pad's default bindings were offered: they are not offered again, so a player who
+// clears set 2 keeps it clear. Written as "PadDefaults = 1" in "[Nice]", only once it is 1.
+constexpr int SettingPadDefaults = 17;
 
 // The platform's audio drivers by name, in its order.
 extern std::vector<std::string> AudioDriverNames;

@@ -284,10 +284,16 @@ struct ButtonPlace {
     Colour colour;
 };
 constexpr ButtonPlace ButtonPlaces[] = {
-    {ControlUp, 50, 0, Green},        {ControlLeft, 0, 50, Green},
-    {ControlRight, 100, 50, Green},   {ControlDownKey, 50, 50, Green},
-    {ControlButton4, 190, 0, Yellow}, {ControlButton3, 155, 30, Blue},
-    {ControlButton2, 225, 30, Red},   {ControlButton1, 190, 60, Green},
+    {ControlUp, 50, 0, Green},
+    {ControlLeft, 0, 50, Green},
+    {ControlRight, 100, 50, Green},
+    {ControlDownKey, 50, 50, Green},
+    {ControlButton4, 190, 0, Yellow},
+    {ControlButton3, 155, 30, Blue},
+    {ControlButton2, 225, 30, Red},
+    {ControlButton1, 190, 60, Green},
+    // Pause (a pad's Start), off to the right of the diamond.
+    {ControlPause, 290, 60, Orange},
 };
 constexpr int SetOrigins[4][2] = {{250, 10}, {250, 160}, {650, 10}, {650, 160}};
 

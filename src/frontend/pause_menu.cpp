@@ -110,6 +110,9 @@ void DrawMenuBox() {
                        VirtualHeight / 4.0f);
 }
 
+// Escape, or the pause control (a pad's Start): either opens the menu and either leaves it.
+bool PauseHeld() { return platform::KeyDown(KeyEscape) || ControlDown(ControlPause); }
+
 bool MenuInputHeld() {
     return ControlDown(ControlButton1) || ControlDown(ControlButton2) || ControlDown(ControlUp) ||
            ControlDown(ControlDownKey) || platform::KeyDown(KeySpace) || platform::KeyDown(KeyUp) ||
@@ -176,7 +179,7 @@ int PauseMenu() {
     // Whatever the autoplayer held belongs to the game; the menu is the player's. It takes up
     // the controls again in the game's next frame.
     AutoplayControls = 0;
-    WaitForKeyRelease(KeyEscape);
+    WaitForRelease(PauseHeld);
     // What the game drew of this frame so far: the scene the player left.
     PausePicture = platform::GrabFrameImage(VirtualWidth, VirtualHeight);
     PlaceRunners();
@@ -192,13 +195,13 @@ int PauseMenu() {
         DrawMenuBox();
         result = PauseMenuChoice();
         EndFrame(60, 0, 1);
-        if (result == 0 && platform::KeyDown(KeyEscape)) {
+        if (result == 0 && PauseHeld()) {
             result = PauseSelection == 1 ? PauseQuit : PauseContinue;
         }
     }
 
     SeedRandom(PlayClock());
-    WaitForKeyRelease(KeyEscape);
+    WaitForRelease(PauseHeld);
     platform::FreeImage(PausePicture);
     PausePicture = 0;
     return result;

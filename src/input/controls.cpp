@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/folders.h"
 #include "engine/frame.h"
+#include "engine/replay.h"
 #include "engine/settings.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 int KeyBindings[101];
@@ -223,6 +226,7 @@ void UpdateJoystickSlots() {
             if (!platform::JoystickConnected(port)) continue;
             CalibrateSlot(slot);
             TellJoystick(slot, "connected");
+            OfferPadDefaults(slot, false);
         } else if (Joysticks[slot].connected) {
             Joysticks[slot].connected = false;
             TellJoystick(slot, "removed");
@@ -300,4 +304,162 @@ void WriteControlsLines(std::vector<std::string>& lines) {
                             std::to_string(KeyBindings[index]));
         }
     }
+}
+
+// ---- A pad's default bindings ----
+
+namespace {
+constexpr int SetTwo = BindingSetSize, SetThree = 2 * BindingSetSize;
+
+bool SetUnbound(int first) {
+    return std::all_of(KeyBindings + first, KeyBindings + first + BindingSetSize,
+                       [](int code) { return code == 0; });
+}
+
+// The code of a raw input of the pad in `slot`, or 0 when no code names it. `half` is the half
+// of an axis meant where the mapping does not say: -1 up or left, +1 down or right.
+int CodeOfPadInput(int slot, const platform::PadInput& input, int half) {
+    const int base = 250 + 50 * slot;
+    switch (input.kind) {
+        case platform::PadInput::Button:
+            return input.index >= 0 && input.index < 20 ? base + 30 + input.index : 0;
+        case platform::PadInput::Axis: {
+            // The kinds come in pairs, negative then positive: Y, X, Z, U, V, R.
+            constexpr int PairOfAxis[6] = {1, 0, 2, 5, 3, 4};  // X, Y, Z, R, U, V
+            const int sign = input.sign != 0 ? input.sign : half;
+            if (input.index < 0 || input.index > 5 || sign == 0) return 0;
+            return base + 2 * PairOfAxis[input.index] + (sign > 0 ? 1 : 0);
+        }
+        case platform::PadInput::Hat:
+            // Only the first hat is read.
+            if (input.index != 0) return 0;
+            switch (input.hatMask) {
+                case 1: return base + 20;
+                case 2: return base + 25;
+                case 4: return base + 28;
+                case 8: return base + 23;
+                default: return 0;
+            }
+        case platform::PadInput::None: return 0;
+    }
+    return 0;
+}
+
+platform::PadInput Button(int index) {
+    platform::PadInput input;
+    input.kind = platform::PadInput::Button;
+    input.index = index;
+    return input;
+}
+platform::PadInput Hat(int mask) {
+    platform::PadInput input;
+    input.kind = platform::PadInput::Hat;
+    input.hatMask = mask;
+    return input;
+}
+platform::PadInput Axis(int index) {
+    platform::PadInput input;
+    input.kind = platform::PadInput::Axis;
+    input.index = index;
+    return input;
+}
+
+// What a pad without a mapping is taken to be: a stick on X and Y, a hat, and buttons 0 and 2
+// for jump and throw (on most such pads the bottom and left face buttons, or the first two).
+platform::PadLayout PlainLayout() {
+    platform::PadLayout layout;
+    layout.south = Button(0);
+    layout.west = Button(2);
+    layout.up = Hat(1);
+    layout.right = Hat(2);
+    layout.down = Hat(4);
+    layout.left = Hat(8);
+    layout.stickX = Axis(0);
+    layout.stickY = Axis(1);
+    return layout;
+}
+}  // namespace
+
+std::vector<Binding> PadDefaultBindings(int slot, const platform::PadLayout& layout,
+                                        bool setThreeFree) {
+    const platform::PadLayout pad = layout.mapped ? layout : PlainLayout();
+    // The stick by its halves; a stick the mapping puts on anything but an axis stays out.
+    const platform::PadInput none;
+    const platform::PadInput& stickX =
+        pad.stickX.kind == platform::PadInput::Axis ? pad.stickX : none;
+    const platform::PadInput& stickY =
+        pad.stickY.kind == platform::PadInput::Axis ? pad.stickY : none;
+    const struct {
+        int index;
+        platform::PadInput input;
+        int half;
+    } places[] = {
+        {SetTwo + ControlUp, pad.up, -1},       {SetTwo + ControlLeft, pad.left, -1},
+        {SetTwo + ControlRight, pad.right, 1},  {SetTwo + ControlDownKey, pad.down, 1},
+        {SetTwo + ControlButton1, pad.west, 0}, {SetTwo + ControlButton2, pad.south, 0},
+        {SetTwo + ControlButton3, pad.east, 0}, {SetTwo + ControlButton4, pad.north, 0},
+        {SetTwo + ControlPause, pad.start, 0},  {SetThree + ControlUp, stickY, -1},
+        {SetThree + ControlLeft, stickX, -1},   {SetThree + ControlRight, stickX, 1},
+        {SetThree + ControlDownKey, stickY, 1},
+    };
+    std::vector<Binding> bindings;
+    for (const auto& place : places) {
+        if (place.index >= SetThree && !setThreeFree) continue;
+        // A whole axis: its halves are the two directions, whatever half the mapping names.
+        platform::PadInput input = place.input;
+        if (place.index >= SetThree) input.sign = 0;
+        const int code = CodeOfPadInput(slot, input, place.half);
+        if (code != 0) bindings.push_back({place.index, code});
+    }
+    return bindings;
+}
+
+void OfferPadDefaults(int slot, bool atStart) {
+    if (slot < 1 || slot > 4) return;
+    std::vector<Binding> bindings;
+    if (CurrentReplayMode() == ReplayMode::Play) {
+        // What the recording machine gave the pad; at start-up the head's bindings are read next.
+        std::vector<std::pair<int, int>> recorded;
+        if (atStart || !RecordedPadBindings(slot, recorded)) return;
+        for (const auto& [index, code] : recorded) bindings.push_back({index, code});
+    } else {
+        if (Settings[SettingPadDefaults] != 0 || !SetUnbound(SetTwo)) return;
+        const platform::PadLayout layout = platform::JoystickLayout(slot - 1);
+        if (!layout.mapped) {
+            LogLine("\tJoystick " + std::to_string(slot) + " has no mapping (" +
+                    Joysticks[slot].name + "): its stick, hat and buttons 0 and 2 are bound");
+        }
+        bindings = PadDefaultBindings(slot, layout, SetUnbound(SetThree));
+    }
+    if (bindings.empty()) return;
+    std::vector<std::pair<int, int>> noted;
+    for (const Binding& binding : bindings) {
+        KeyBindings[binding.index] = binding.code;
+        noted.push_back({binding.index, binding.code});
+    }
+    Settings[SettingPadDefaults] = 1;
+    if (!atStart) RecordPadBindings(slot, noted);
+    LogLine("\tJoystick " + std::to_string(slot) +
+            "'s default bindings set: " + std::to_string(bindings.size()));
+}
+
+void OfferPadDefaultsAtStart() {
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (Joysticks[slot].connected) OfferPadDefaults(slot, true);
+    }
+}
+
+void LoadPadMappingFiles() {
+    std::vector<std::string> files;
+    for (const std::string& folder : {DataFolder + "Files/", PlayerFilesFolder}) {
+        const std::string path = folder + "gamecontrollerdb.txt";
+        if (std::find(files.begin(), files.end(), path) != files.end()) continue;
+        files.push_back(path);
+        if (platform::FileType(path) != platform::FileRegular) continue;
+        const int added = platform::AddPadMappings(path);
+        LogLine("\tPad mappings from " + path + ": " +
+                (added < 0 ? std::string("unreadable") : std::to_string(added)));
+    }
+    const int known = platform::PadMappingCount();
+    if (known >= 0) LogLine("\tPad mappings known: " + std::to_string(known));
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 // Four sets of 20 controls: set k holds control n at index 20 x (k - 1) + n; 80..100 unused.
 extern int KeyBindings[101];
 
@@ -52,6 +54,34 @@ int CaptureInput();  // the first input held now, or 0
 
 constexpr int ControlUp = 0, ControlLeft = 3, ControlRight = 5, ControlDownKey = 8;
 constexpr int ControlButton1 = 10, ControlButton2 = 11, ControlButton3 = 12, ControlButton4 = 13;
+// Pauses a game as Escape does (which stays wired to it whatever the bindings say); a pad's Start.
+constexpr int ControlPause = 14;
+
+// A pad's default bindings, for a player who has bound nothing to a pad yet: the d-pad, the face
+// buttons and Start in set 2 (the set the title's difficulty chooser reads besides the
+// keyboard's), the left stick in set 3. A binding is (index into KeyBindings, input code).
+struct Binding {
+    int index, code;
+    bool operator==(const Binding& other) const {
+        return index == other.index && code == other.code;
+    }
+};
+// What the pad in `slot` gets by `layout` (a pad without a mapping: the hat, buttons 0 and 2 and
+// the X and Y axes). The stick goes to set 3 only when `setThreeFree`; inputs that no code can
+// name (buttons from 20 on, axes past V, hats past the first) are left out.
+std::vector<Binding> PadDefaultBindings(int slot, const platform::PadLayout& layout,
+                                        bool setThreeFree);
+// Offers the defaults to the pad that has just come into `slot`: taken when set 2 is entirely
+// unbound and the settings file does not say they were offered before (then it will). At
+// start-up (`atStart`, before the replay's head is made, which then holds them) nothing is noted
+// in a recording; later a recording notes what the pad got, and playback takes that instead of
+// asking this machine's mappings.
+void OfferPadDefaults(int slot, bool atStart);
+// For the pads plugged in at start-up, after the settings file is read.
+void OfferPadDefaultsAtStart();
+// Loads "gamecontrollerdb.txt" from the data's and then the player's "Files/" folder where
+// present (the player's lines win) and logs how many mappings SDL knows.
+void LoadPadMappingFiles();
 
 // The controls the autoplayer holds this frame, bit n for control n (0..19). ControlDown sees
 // them as it sees a pad, on top of whatever the bindings hold.

@@ -31,6 +31,7 @@ struct ScriptedPad {
     float hat = -1;
     bool buttons[MaxJoystickButtons] = {};
     int buttonCount = 16;
+    PadLayout layout;  // from a "map" line; it stays with the pad until it is pulled out
 };
 
 // A real pad's port. Ports stay put while pads come and go; `guid` is the model of the pad that
@@ -66,6 +67,7 @@ enum class EventKind {
     JoyButton,
     JoyPlug,
     JoyUnplug,
+    JoyMap,
     Close,
     FocusLost
 };
@@ -74,7 +76,7 @@ struct ScriptEvent {
     EventKind kind;
     int a, b;  // key code / button / slot; state or axis or button number
     float x, y;
-    std::string name;  // a plugged pad's
+    std::string name;  // a plugged pad's, or a map line's mapping
     int line;
 };
 std::vector<ScriptEvent> script;
@@ -104,7 +106,7 @@ ScriptEvent MakeEvent(EventKind kind, int a, int b, float x, float y);
 void Tap(const ScriptEvent& event);
 
 bool IsJoystickEvent(EventKind kind) {
-    return kind >= EventKind::JoyAxis && kind <= EventKind::JoyUnplug;
+    return kind >= EventKind::JoyAxis && kind <= EventKind::JoyMap;
 }
 
 // SDL scancodes to the Windows virtual-key numbers the bindings use.
@@ -401,6 +403,7 @@ std::string EventText(const ScriptEvent& event) {
             return slot + "button " + std::to_string(event.b) + (event.x != 0 ? " down" : " up");
         case EventKind::JoyPlug: return slot + "plug " + event.name;
         case EventKind::JoyUnplug: return slot + "unplug";
+        case EventKind::JoyMap: return slot + "map " + event.name;
         case EventKind::Close: return "close";
         case EventKind::FocusLost: return "focus lost";
     }
@@ -435,13 +438,25 @@ void ApplyScriptEvent(const ScriptEvent& event) {
         case EventKind::JoyButton: scriptedPads[event.a - 1].buttons[event.b] = event.x != 0; break;
         case EventKind::JoyPlug:
         case EventKind::JoyUnplug: {
-            // Either way the pad is fresh: one plugged in again comes back centred.
+            // Either way the pad is fresh: one plugged in again comes back centred. A mapping
+            // given to the empty slot is the new pad's; one pulled out takes its own along.
             const bool plugged = event.kind == EventKind::JoyPlug;
             ScriptedPad& pad = scriptedPads[event.a - 1];
+            const PadLayout layout = pad.layout;
             pad = ScriptedPad();
             pad.connected = plugged;
-            if (plugged) pad.name = event.name;
+            if (plugged) {
+                pad.name = event.name;
+                pad.layout = layout;
+            }
             joystickChanges.push_back({event.a - 1, plugged});
+            break;
+        }
+        case EventKind::JoyMap: {
+            std::string error;
+            PadLayout layout;
+            if (ParsePadMapping(event.name, layout, error))
+                scriptedPads[event.a - 1].layout = layout;
             break;
         }
         case EventKind::Close: closeRequested = true; break;
@@ -590,7 +605,7 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
     }
     if (kind == "joy") {
         if (words.size() < 4) {
-            return MissingWords("FRAME joy SLOT axis|hat|button|plug|unplug ...");
+            return MissingWords("FRAME joy SLOT axis|hat|button|plug|unplug|map ...");
         }
         if (!ParseInt(words[2], event.a) || event.a < 1 || event.a > MaxJoysticks) {
             return "the joystick slot must be 1 to 4, not " + Quote(words[2]);
@@ -646,7 +661,20 @@ std::string ParseScriptLine(const std::string& line, const std::vector<std::stri
             event.kind = EventKind::JoyUnplug;
             return ExtraWords(words, 4);
         }
-        return "unknown joystick input " + Quote(what) + " (axis, hat, button, plug or unplug)";
+        if (what == "map") {
+            event.kind = EventKind::JoyMap;
+            // The rest of the line, as for a pad's name: a whole mapping line holds a name too.
+            event.name = TextAfterWords(line, 4);
+            if (event.name.empty() || StartsComment(event.name)) {
+                return MissingWords("FRAME joy SLOT map MAPPING");
+            }
+            PadLayout layout;
+            std::string problem;
+            if (!ParsePadMapping(event.name, layout, problem)) return problem;
+            return "";
+        }
+        return "unknown joystick input " + Quote(what) +
+               " (axis, hat, button, plug, unplug or map)";
     }
     return "unknown event " + Quote(kind) + " (key, mouse, button, joy, focus or close)";
 }
@@ -718,11 +746,17 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
     // Walked in the order they happen, the events tell which slots hold a pad from the start (those
     // whose first event is not a plug) and whether every plug finds its slot empty and every other
     // event finds a pad.
+    // A map fits any slot, empty or not: it is for the pad there or the next one plugged in.
     enum class Slot { Unseen, Empty, Taken };
     Slot slots[MaxJoysticks] = {};
     bool fromStart[MaxJoysticks] = {};
+    bool mapped[MaxJoysticks] = {};
     for (const ScriptEvent& event : events) {
         if (!IsJoystickEvent(event.kind)) continue;
+        if (event.kind == EventKind::JoyMap) {
+            mapped[event.a - 1] = true;
+            continue;
+        }
         Slot& slot = slots[event.a - 1];
         if (slot == Slot::Unseen) {
             fromStart[event.a - 1] = event.kind != EventKind::JoyPlug;
@@ -744,6 +778,10 @@ bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::st
             error = path + ":" + std::to_string(event.line) + ": " + problem;
             return false;
         }
+    }
+    // A slot named by map lines alone holds a pad from the start, as one named by any other line.
+    for (int port = 0; port < MaxJoysticks; ++port) {
+        if (slots[port] == Slot::Unseen && mapped[port]) fromStart[port] = true;
     }
     script = std::move(events);
     scriptNext = 0;
@@ -941,6 +979,159 @@ float JoystickHat(int port) {
         case SDL_HAT_LEFTUP: return 0.875f;
         default: return -1;
     }
+}
+
+namespace {
+PadInput InputOfBind(const SDL_GameControllerButtonBind& bind) {
+    PadInput input;
+    switch (bind.bindType) {
+        case SDL_CONTROLLER_BINDTYPE_BUTTON:
+            input.kind = PadInput::Button;
+            input.index = bind.value.button;
+            break;
+        case SDL_CONTROLLER_BINDTYPE_AXIS:
+            // SDL's answer names the axis, not the half of it a d-pad direction uses.
+            input.kind = PadInput::Axis;
+            input.index = bind.value.axis;
+            break;
+        case SDL_CONTROLLER_BINDTYPE_HAT:
+            input.kind = PadInput::Hat;
+            input.index = bind.value.hat.hat;
+            input.hatMask = bind.value.hat.hat_mask;
+            break;
+        default: break;
+    }
+    return input;
+}
+
+// A whole number of digits alone.
+bool ParseDigits(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = std::stoi(text);
+    return true;
+}
+
+// One input of a mapping: "bN", "aN" (with "+" or "-" for a half, "~" after it for an inverted
+// axis, which the layout does not tell apart) or "hN.MASK".
+bool ParsePadInput(const std::string& text, PadInput& input) {
+    std::string rest = text;
+    int sign = 0;
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+        sign = rest[0] == '+' ? 1 : -1;
+        rest.erase(0, 1);
+    }
+    if (!rest.empty() && rest.back() == '~') rest.pop_back();
+    if (rest.size() < 2) return false;
+    const std::string number = rest.substr(1);
+    input = PadInput();
+    switch (rest[0]) {
+        case 'b':
+            input.kind = PadInput::Button;
+            return sign == 0 && ParseDigits(number, input.index);
+        case 'a':
+            input.kind = PadInput::Axis;
+            input.sign = sign;
+            return ParseDigits(number, input.index);
+        case 'h': {
+            const size_t dot = number.find('.');
+            input.kind = PadInput::Hat;
+            return sign == 0 && dot != std::string::npos &&
+                   ParseDigits(number.substr(0, dot), input.index) &&
+                   ParseDigits(number.substr(dot + 1), input.hatMask) &&
+                   (input.hatMask == 1 || input.hatMask == 2 || input.hatMask == 4 ||
+                    input.hatMask == 8);
+        }
+        default: return false;
+    }
+}
+}  // namespace
+
+PadLayout JoystickLayout(int port) {
+    if (!PortConnected(port)) return PadLayout();
+    if (Scripted()) return scriptedPads[port].layout;
+    int device = -1;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == ports[port].instance) device = index;
+    }
+    if (device < 0 || !SDL_IsGameController(device)) return PadLayout();
+    SDL_GameController* controller = SDL_GameControllerOpen(device);
+    if (!controller) return PadLayout();
+    auto button = [controller](SDL_GameControllerButton which) {
+        return InputOfBind(SDL_GameControllerGetBindForButton(controller, which));
+    };
+    auto axis = [controller](SDL_GameControllerAxis which) {
+        return InputOfBind(SDL_GameControllerGetBindForAxis(controller, which));
+    };
+    PadLayout layout;
+    layout.mapped = true;
+    layout.south = button(SDL_CONTROLLER_BUTTON_A);
+    layout.east = button(SDL_CONTROLLER_BUTTON_B);
+    layout.west = button(SDL_CONTROLLER_BUTTON_X);
+    layout.north = button(SDL_CONTROLLER_BUTTON_Y);
+    layout.start = button(SDL_CONTROLLER_BUTTON_START);
+    layout.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    layout.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    layout.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    layout.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    layout.stickX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    layout.stickY = axis(SDL_CONTROLLER_AXIS_LEFTY);
+    // The pad stays open as a joystick: this only let go of the controller's view of it.
+    SDL_GameControllerClose(controller);
+    return layout;
+}
+
+int PadMappingCount() {
+    if (backend != Backend::Real) return -1;
+    return SDL_GameControllerNumMappings();
+}
+
+int AddPadMappings(const std::string& path) {
+    if (backend != Backend::Real) return -1;
+    return SDL_GameControllerAddMappingsFromFile(path.c_str());
+}
+
+bool ParsePadMapping(const std::string& text, PadLayout& layout, std::string& error) {
+    const struct {
+        const char* name;
+        PadInput PadLayout::*input;
+    } fields[] = {
+        {"a", &PadLayout::south},       {"b", &PadLayout::east},
+        {"x", &PadLayout::west},        {"y", &PadLayout::north},
+        {"start", &PadLayout::start},   {"dpup", &PadLayout::up},
+        {"dpdown", &PadLayout::down},   {"dpleft", &PadLayout::left},
+        {"dpright", &PadLayout::right}, {"leftx", &PadLayout::stickX},
+        {"lefty", &PadLayout::stickY},
+    };
+    PadLayout parsed;
+    parsed.mapped = true;
+    bool anyField = false;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string part = text.substr(at, comma - at);
+        at = comma + 1;
+        const size_t colon = part.find(':');
+        if (colon == std::string::npos) continue;
+        anyField = true;
+        const std::string name = part.substr(0, colon), value = part.substr(colon + 1);
+        for (const auto& field : fields) {
+            if (name != field.name) continue;
+            if (!ParsePadInput(value, parsed.*field.input)) {
+                error = "the mapping's " + Quote(name) + " must be bN, aN, +aN, -aN or hN.M, not " +
+                        Quote(value);
+                return false;
+            }
+        }
+    }
+    if (!anyField) {
+        error = "no field NAME:INPUT in the mapping " + Quote(text);
+        return false;
+    }
+    layout = parsed;
+    return true;
 }
 
 }  // namespace platform

@@ -47,6 +47,34 @@ float JoystickAxis(int port, int axis);
 // A fraction of a turn clockwise from up, or -1 when centred.
 float JoystickHat(int port);
 
+// Where a pad's controls are by its game-controller mapping, as raw inputs of its joystick: the
+// button, axis (0 X, 1 Y, 2 Z, 3 R, 4 U, 5 V) and hat numbers the readings above use.
+struct PadInput {
+    enum Kind { None, Button, Axis, Hat };
+    Kind kind = None;
+    int index = 0;    // the button, axis or hat
+    int sign = 0;     // an axis: -1 or +1 for the half the mapping names, 0 when it names none
+    int hatMask = 0;  // a hat: 1 up, 2 right, 4 down, 8 left
+};
+struct PadLayout {
+    bool mapped = false;  // false: no mapping is known for the pad, and every input is None
+    PadInput south, east, west, north, start;
+    PadInput up, down, left, right;  // the d-pad
+    PadInput stickX, stickY;         // the left stick
+};
+// The layout of the pad in `port`: a real pad's from SDL's mappings (its own, the environment's
+// SDL_GAMECONTROLLERCONFIG, and those added from files), a scripted pad's from its "map" line.
+PadLayout JoystickLayout(int port);
+// The mappings SDL knows, or -1 where no real pads are read (headless).
+int PadMappingCount();
+// Adds the mappings of a "gamecontrollerdb.txt" file: how many lines were taken, or -1 when the
+// file cannot be read (or no real pads are read).
+int AddPadMappings(const std::string& path);
+// The fields of a mapping as SDL writes them ("a:b0,b:b1,dpup:h0.1,leftx:a0,..."; a whole line
+// with its id and name in front is taken too: parts without ":" are skipped, and so are fields
+// this game does not use). False, with `error`, for a field it uses whose input does not parse.
+bool ParsePadMapping(const std::string& text, PadLayout& layout, std::string& error);
+
 // Loads a headless input script, one event a line; an event at FRAME holds from that frame on. A
 // word beginning with "#" at the start of a line or after a complete event starts a comment (inside
 // an event it is part of it: "#CODE", the key named "#", a pad's name):
@@ -60,13 +88,16 @@ float JoystickHat(int port);
 //   FRAME joy SLOT plug NAME           a pad called NAME (the rest of the line, not beginning with
 //                                      "#") is plugged in
 //   FRAME joy SLOT unplug              the pad is pulled out
+//   FRAME joy SLOT map MAPPING         the pad in the slot, or the next one plugged in there, has
+//                                      the layout of MAPPING (see ParsePadMapping; the rest of
+//                                      the line) until it is pulled out
 //   FRAME close                        the window's close request
-// A slot whose first event is a plug is empty until then; the other slots the script names hold
-// a pad ("Scripted Pad N") from the start. A plug into a slot that holds a pad, and any other
-// event for an empty slot, is an error on its line. A pad comes in centred with nothing held.
-// On error fills `error` ("FILE:LINE: what" for a line that does not parse, does not fit the
-// slot, is longer than 64 KiB or holds a control character; "FILE: what" for a folder or a file
-// that cannot be read) and returns false.
+// A slot whose first event other than a map is a plug is empty until then; the other slots the
+// script names hold a pad ("Scripted Pad N") from the start. A pad without a map has no mapping. A
+// plug into a slot that holds a pad, and any other event for an empty slot, is an error on its
+// line. A pad comes in centred with nothing held. On error fills `error` ("FILE:LINE: what" for a
+// line that does not parse, does not fit the slot, is longer than 64 KiB or holds a control
+// character; "FILE: what" for a folder or a file that cannot be read) and returns false.
 // `keyCodeOfName` turns a key name as the game shows it into its code (0 = unknown).
 bool LoadInputScript(const std::string& path, int (*keyCodeOfName)(const std::string&),
                      std::string& error);
