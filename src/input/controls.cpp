@@ -14,6 +14,10 @@
 int KeyBindings[101];
 
 namespace {
+// A joystick input's code is 250 + 50 x slot + its kind: the axes' halves in pairs (0..11), the
+// first hat's four directions, and the buttons from KindButton0 on.
+constexpr int KindHatUp = 20, KindHatLeft = 23, KindHatRight = 25, KindHatDown = 28;
+constexpr int KindButton0 = 30;
 
 struct NamedKey {
     int code;
@@ -137,11 +141,11 @@ std::string KeyName(int code) {
         case 9: return "V+";
         case 10: return "R-";
         case 11: return "R+";
-        case 20: return "Up";
-        case 25: return "Right";
-        case 28: return "Down";
-        case 23: return "Left";
-        default: return std::to_string(kind - 30);
+        case KindHatUp: return "Up";
+        case KindHatRight: return "Right";
+        case KindHatDown: return "Down";
+        case KindHatLeft: return "Left";
+        default: return std::to_string(kind - KindButton0);
     }
 }
 
@@ -172,10 +176,10 @@ constexpr float Margin = 0.3f;
 
 bool HatHolds(int kind, float hat) {
     switch (kind) {
-        case 20: return hat > 0.8f || (hat >= 0 && hat < 0.2f);
-        case 25: return hat > 0.1f && hat < 0.4f;
-        case 28: return hat > 0.3f && hat < 0.7f;
-        case 23: return hat > 0.6f && hat < 0.9f;
+        case KindHatUp: return hat > 0.8f || (hat >= 0 && hat < 0.2f);
+        case KindHatRight: return hat > 0.1f && hat < 0.4f;
+        case KindHatDown: return hat > 0.3f && hat < 0.7f;
+        case KindHatLeft: return hat > 0.6f && hat < 0.9f;
         default: return false;
     }
 }
@@ -248,10 +252,10 @@ bool InputHeld(int code) {
         return kind % 2 == 0 ? reading < pad.rest[axis] - Margin
                              : reading > pad.rest[axis] + Margin;
     }
-    if (kind == 20 || kind == 23 || kind == 25 || kind == 28) {
+    if (kind == KindHatUp || kind == KindHatLeft || kind == KindHatRight || kind == KindHatDown) {
         return pad.hasHat && HatHolds(kind, platform::JoystickHat(port));
     }
-    if (kind >= 30) return platform::JoystickButtonDown(port, kind - 30);
+    if (kind >= KindButton0) return platform::JoystickButtonDown(port, kind - KindButton0);
     return false;
 }
 
@@ -279,12 +283,13 @@ int CaptureInput() {
         const struct {
             float reading;
             int kind;
-        } hats[4] = {{0, 20}, {0.25f, 25}, {0.5f, 28}, {0.75f, 23}};
+        } hats[4] = {{0, KindHatUp}, {0.25f, KindHatRight}, {0.5f, KindHatDown},
+                     {0.75f, KindHatLeft}};
         for (const auto& direction : hats) {
             if (hat == direction.reading) return base + direction.kind;
         }
         for (int button = 0; button < Joysticks[slot].buttons && button < 19; ++button) {
-            if (platform::JoystickButtonDown(slot - 1, button)) return base + 30 + button;
+            if (platform::JoystickButtonDown(slot - 1, button)) return base + KindButton0 + button;
         }
     }
     return 0;
@@ -322,22 +327,22 @@ int CodeOfPadInput(int slot, const platform::PadInput& input, int half) {
     const int base = 250 + 50 * slot;
     switch (input.kind) {
         case platform::PadInput::Button:
-            return input.index >= 0 && input.index < 20 ? base + 30 + input.index : 0;
+            return input.index >= 0 && input.index < 20 ? base + KindButton0 + input.index : 0;
         case platform::PadInput::Axis: {
-            // The kinds come in pairs, negative then positive: Y, X, Z, U, V, R.
-            constexpr int PairOfAxis[6] = {1, 0, 2, 5, 3, 4};  // X, Y, Z, R, U, V
+            // The kinds come in pairs, negative then positive, one pair an axis.
             const int sign = input.sign != 0 ? input.sign : half;
-            if (input.index < 0 || input.index > 5 || sign == 0) return 0;
-            return base + 2 * PairOfAxis[input.index] + (sign > 0 ? 1 : 0);
+            const int* const pair = std::find(AxisOfKindPair, AxisOfKindPair + 6, input.index);
+            if (pair == AxisOfKindPair + 6 || sign == 0) return 0;
+            return base + 2 * static_cast<int>(pair - AxisOfKindPair) + (sign > 0 ? 1 : 0);
         }
         case platform::PadInput::Hat:
             // Only the first hat is read.
             if (input.index != 0) return 0;
             switch (input.hatMask) {
-                case 1: return base + 20;
-                case 2: return base + 25;
-                case 4: return base + 28;
-                case 8: return base + 23;
+                case 1: return base + KindHatUp;
+                case 2: return base + KindHatRight;
+                case 4: return base + KindHatDown;
+                case 8: return base + KindHatLeft;
                 default: return 0;
             }
         case platform::PadInput::None: return 0;

@@ -982,28 +982,6 @@ float JoystickHat(int port) {
 }
 
 namespace {
-PadInput InputOfBind(const SDL_GameControllerButtonBind& bind) {
-    PadInput input;
-    switch (bind.bindType) {
-        case SDL_CONTROLLER_BINDTYPE_BUTTON:
-            input.kind = PadInput::Button;
-            input.index = bind.value.button;
-            break;
-        case SDL_CONTROLLER_BINDTYPE_AXIS:
-            // SDL's answer names the axis, not the half of it a d-pad direction uses.
-            input.kind = PadInput::Axis;
-            input.index = bind.value.axis;
-            break;
-        case SDL_CONTROLLER_BINDTYPE_HAT:
-            input.kind = PadInput::Hat;
-            input.index = bind.value.hat.hat;
-            input.hatMask = bind.value.hat.hat_mask;
-            break;
-        default: break;
-    }
-    return input;
-}
-
 // A whole number of digits alone.
 bool ParseDigits(const std::string& text, int& value) {
     if (text.empty() || text.size() > 6 ||
@@ -1056,31 +1034,17 @@ PadLayout JoystickLayout(int port) {
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {
         if (SDL_JoystickGetDeviceInstanceID(index) == ports[port].instance) device = index;
     }
-    if (device < 0 || !SDL_IsGameController(device)) return PadLayout();
-    SDL_GameController* controller = SDL_GameControllerOpen(device);
-    if (!controller) return PadLayout();
-    auto button = [controller](SDL_GameControllerButton which) {
-        return InputOfBind(SDL_GameControllerGetBindForButton(controller, which));
-    };
-    auto axis = [controller](SDL_GameControllerAxis which) {
-        return InputOfBind(SDL_GameControllerGetBindForAxis(controller, which));
-    };
+    if (device < 0) return PadLayout();
+    // The mapping as SDL holds it (its own, the environment's, a file's, or one it made for the
+    // pad), read by the same reader as a script's: its text also says which half of an axis a
+    // d-pad direction uses, which the binds SDL answers for one button do not.
+    char* mapping = SDL_GameControllerMappingForDeviceIndex(device);
+    if (!mapping) return PadLayout();
     PadLayout layout;
-    layout.mapped = true;
-    layout.south = button(SDL_CONTROLLER_BUTTON_A);
-    layout.east = button(SDL_CONTROLLER_BUTTON_B);
-    layout.west = button(SDL_CONTROLLER_BUTTON_X);
-    layout.north = button(SDL_CONTROLLER_BUTTON_Y);
-    layout.start = button(SDL_CONTROLLER_BUTTON_START);
-    layout.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    layout.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    layout.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    layout.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    layout.stickX = axis(SDL_CONTROLLER_AXIS_LEFTX);
-    layout.stickY = axis(SDL_CONTROLLER_AXIS_LEFTY);
-    // The pad stays open as a joystick: this only let go of the controller's view of it.
-    SDL_GameControllerClose(controller);
-    return layout;
+    std::string error;
+    const bool read = ParsePadMapping(mapping, layout, error);
+    SDL_free(mapping);
+    return read ? layout : PadLayout();
 }
 
 int PadMappingCount() {
