@@ -11,6 +11,7 @@
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
 #include "input/controls.h"
+#include "platform/play_math.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
@@ -216,7 +217,7 @@ Outcome Predict(int dir, JumpPlan plan) {
             float height = std::fabs(jumpSpeed) > 10 ? 17.0f : 13.15f;
             if (boost > 0) height = 32;
             if (boost < 0) height = 22;
-            y -= height * static_cast<float>(std::cos(3.5 * phase * DegreesToRadians));
+            y -= height * static_cast<float>(platform::PlayCosine(3.5 * phase * DegreesToRadians));
             if (!held && boost == 0) phase += 2;
             if (3.5f * phase > 90) phase = 0;
         }

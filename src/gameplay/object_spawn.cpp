@@ -6,6 +6,7 @@
 #include "engine/random_source.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_slots.h"
+#include "platform/play_math.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
@@ -39,8 +40,10 @@ void Burst(float x, float y, float colour, float perRing, int rings, bool spray,
                 shard.VY = -static_cast<float>(RandomRange(4, 24));
             } else {
                 const float angle = (i * 360 / perRing + base) * DegreesToRadians;
-                shard.VX = static_cast<float>(RandomRange(2, 4)) * ring * std::sin(angle) * 1.5f;
-                shard.VY = -(static_cast<float>(RandomRange(2, 4)) * ring * std::cos(angle) * 1.5f);
+                const float sine = static_cast<float>(platform::PlaySine(angle));
+                const float cosine = static_cast<float>(platform::PlayCosine(angle));
+                shard.VX = static_cast<float>(RandomRange(2, 4)) * ring * sine * 1.5f;
+                shard.VY = -(static_cast<float>(RandomRange(2, 4)) * ring * cosine * 1.5f);
             }
             shard.X = x + shard.VX * ring;
             shard.Y = y + shard.VY * ring;

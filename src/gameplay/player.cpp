@@ -16,6 +16,7 @@
 #include "gameplay/object_slots.h"
 #include "gameplay/object_spawn.h"
 #include "input/controls.h"
+#include "platform/play_math.h"
 #include "scores/counters.h"
 #include "world/level_builder.h"
 #include "world/tile_map.h"
@@ -130,7 +131,7 @@ void Rise(bool jumpHeld) {
     float height = std::fabs(JumpSpeedX) > FastJumpSpeed ? FastRiseHeight : RiseHeight;
     if (SpringBoost > 0) height = SpringRiseHeight;
     if (SpringBoost < 0) height = BounceRiseHeight;
-    PlayerY -= height * static_cast<float>(std::cos(3.5 * JumpPhase * DegreesToRadians));
+    PlayerY -= height * static_cast<float>(platform::PlayCosine(3.5 * JumpPhase * DegreesToRadians));
     // Letting go early burns through the rise three times as fast: a short hop.
     if (!jumpHeld && SpringBoost == 0) JumpPhase += 2;
     if (3.5f * JumpPhase > 90) JumpPhase = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/internal.h"
+#include "platform/play_math.h"
 
 namespace platform {
 
@@ -641,9 +642,10 @@ bool MakeFootprint(const Placement& placement, Footprint& out) {
     out.cellY = (placement.frame / image->columns) * image->cellHeight;
     float c = 1, s = 0;
     if (placement.angle != 0) {
+        // Whether two frames touch decides play: the same bits in every build.
         const float radians = placement.angle * static_cast<float>(M_PI) / 180.0f;
-        c = std::cos(radians);
-        s = std::sin(radians);
+        c = static_cast<float>(PlayCosine(radians));
+        s = static_cast<float>(PlaySine(radians));
     }
     // World = position + R * S * (cell - handle); the inverse walks back from world to cell.
     const float sx = placement.scaleX, sy = placement.scaleY;

@@ -4,8 +4,10 @@
 // "check": the page loads without an error, the title shows, a gamepad plugged in is seen, a
 // setting saved survives a reload, Return starts a game, Right runs it and the pad's stick runs
 // it back, F11 offers a screenshot as a download, the sound is playing, Escape on the title ends
-// the game and the page offers a new start. "figures": a minute of the game
-// playing itself, then its frame times. Prints one line per check; exits 1 when one fails.
+// the game and the page offers a new start; then every stored replay of tests/replays plays back
+// in the page with every checksum equal (the browser's arithmetic is the desktop's).
+// "replays": only the replays. "figures": a minute of the game playing itself, then its frame
+// times. Prints one line per check; exits 1 when one fails.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -271,6 +273,47 @@ async function check(page, problems) {
       problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
 }
 
+// Each stored replay played back in a page of its own, as the desktop test plays them: headless,
+// drawing nothing, the replay written into the page's files before the game starts.
+const ReplayFolder = path.join(__dirname, '..', '..', 'tests', 'replays');
+
+async function replays(browser) {
+  const names = fs.readdirSync(ReplayFolder).filter(name => name.endsWith('.rpl')).sort();
+  expect(names.length > 0, `stored replays in ${ReplayFolder}`);
+  const allStart = Date.now();
+  for (const name of names) {
+    const text = fs.readFileSync(path.join(ReplayFolder, name), 'utf8');
+    const checks = text.split('\n').filter(line => / check /.test(line)).length;
+    const file = `/replays/${name}`;
+    const page = await browser.newPage();
+    const problems = watch(page);
+    try {
+      await page.evaluateOnNewDocument((args, files) => {
+        window.glowhopTestRun = {arguments: args, files};
+      }, ['--headless', '--no-video', '--replay', file], {[file]: text});
+      const start = Date.now();
+      await page.goto(url, {waitUntil: 'domcontentloaded'});
+      const status = await waitFor(`the replay ${name} to end`, () => page.evaluate(
+          () => window.glowhop && window.glowhop.exitStatus !== undefined ?
+              {code: window.glowhop.exitStatus} : null), 180000);
+      const said = await page.evaluate(() => window.glowhop.log.map(entry => entry[1])
+          .filter(line => /^replay /.test(line)));
+      const seconds = ((Date.now() - start) / 1000).toFixed(1);
+      const equal = `all ${checks} checksums equal`;
+      expect(status.code === 0 && said.some(line => line.endsWith(equal)) &&
+                 problems.length === 0,
+             `the replay ${name} plays back in the browser with ${equal} (exit ${status.code}, ` +
+                 `${seconds} s: ${said.join('; ') || 'nothing said'}` +
+                 `${problems.length ? '; ' + problems.join('; ') : ''})`);
+    } catch (error) {
+      expect(false, `the replay ${name} plays back in the browser (${error.message})`);
+    } finally {
+      await page.close();
+    }
+  }
+  console.log(`      ${names.length} replays played in ${((Date.now() - allStart) / 1000).toFixed(1)} s`);
+}
+
 function spread(values) {
   const sorted = Float64Array.from(values).sort();
   const at = share => sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
@@ -312,6 +355,20 @@ async function figures(page, problems) {
       problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
 }
 
+// The page's console errors, failed requests and error answers, as they come.
+function watch(page) {
+  const problems = [];
+  page.on('console', message => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
+  page.on('response', response => {
+    if (response.status() >= 400) problems.push(`${response.status()} ${response.url()}`);
+  });
+  return problems;
+}
+
 (async () => {
   fs.mkdirSync(shotsFolder, {recursive: true});
   const site = await serveFolder(siteFolder);
@@ -328,21 +385,17 @@ async function figures(page, problems) {
     userDataDir: profile,
     args,
   });
-  const problems = [];
   try {
-    const page = await browser.newPage();
-    await page.setViewport({width: 800, height: 600});
-    await page.evaluateOnNewDocument(meterAudio);
-    await page.evaluateOnNewDocument(fakeGamepad);
-    page.on('console', message => {
-      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-    });
-    page.on('pageerror', error => problems.push(`page error: ${error.message}`));
-    page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
-    page.on('response', response => {
-      if (response.status() >= 400) problems.push(`${response.status()} ${response.url()}`);
-    });
-    await (mode === 'figures' ? figures : check)(page, problems);
+    if (mode !== 'replays') {
+      const page = await browser.newPage();
+      await page.setViewport({width: 800, height: 600});
+      await page.evaluateOnNewDocument(meterAudio);
+      await page.evaluateOnNewDocument(fakeGamepad);
+      const problems = watch(page);
+      await (mode === 'figures' ? figures : check)(page, problems);
+      await page.close();
+    }
+    if (mode !== 'figures') await replays(browser);
   } catch (error) {
     expect(false, error.message);
   } finally {
