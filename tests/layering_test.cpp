@@ -28,7 +28,7 @@ const std::map<std::string, std::set<std::string>> AllowedIncludes = {
 
 // Headers of the libraries under the platform layer.
 const char* const LibraryHeaders[] = {"SDL",   "AL/",      "al.h",     "alc.h",
-                                      "png.h", "ft2build", "freetype", "zlib.h"};
+                                      "png.h", "ft2build", "freetype", "zlib.h", "curl/"};
 
 struct Include {
     std::string file;  // relative to src/

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#ifndef __EMSCRIPTEN__
+#include "app/submit.h"
+#endif
 #include "audio/tune_preview.h"
 #include "engine/folders.h"
 #include "engine/frame.h"
@@ -36,6 +39,9 @@ const char* const Usage =
     "  --replay FILE     play a recorded run back and check it frame by frame: exit 0 when\n"
     "                    every checksum is equal, 1 at the first frame that differs, 2 for a\n"
     "                    replay that cannot be read (or of another format version)\n"
+    "  --submit FILE --server URL --name NAME\n"
+    "                    send a kept replay to a shared leaderboard under NAME and wait for\n"
+    "                    the server's verdict (exit 0 when it is verified)\n"
     "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
     "                    render SECONDS of the tune NAME into a WAV file and exit\n"
     "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
@@ -110,6 +116,8 @@ int Run(int argc, char** argv) {
     LevelChoice dumpLevel, renderLevel;
     std::string renderPath;
     std::string recordPath, replayPath;
+    std::string submitPath, submitServer, submitName;
+    bool submitNamed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         // The values that follow the option, one for each of `names`; a short command line
@@ -169,6 +177,13 @@ int Run(int argc, char** argv) {
             recordPath = Absolute(path("FILE"));
         } else if (option == "--replay") {
             replayPath = Absolute(path("FILE"));
+        } else if (option == "--submit") {
+            submitPath = Absolute(path("FILE"));
+        } else if (option == "--server") {
+            submitServer = path("URL");
+        } else if (option == "--name") {
+            submitName = value("NAME");
+            submitNamed = true;
         } else if (option == "--dump-level") {
             const std::vector<std::string> given = values({"D", "L"}, LevelValues);
             dumpLevel = ParseLevelChoice(option, given[0], given[1]);
@@ -195,6 +210,24 @@ int Run(int argc, char** argv) {
         } else {
             Fail("unknown option '" + option + "'");
         }
+    }
+    if (!submitPath.empty() || !submitServer.empty() || submitNamed) {
+        if (submitPath.empty() || submitServer.empty() || !submitNamed) {
+            Fail("--submit FILE, --server URL and --name NAME go together");
+        }
+#ifdef __EMSCRIPTEN__
+        Fail("this build cannot send runs");
+#else
+        activity = "sending the run";
+        // Only the player's folder is needed (for the name's token); the game need not be idle,
+        // so its lock is not taken.
+        FindFolders(dataFolder);
+        SubmitRequest request;
+        request.file = submitPath;
+        request.server = submitServer;
+        request.name = submitName;
+        return SubmitRun(request);
+#endif
     }
     if (playTune) {
         activity = "rendering the tune";

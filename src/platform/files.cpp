@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/internal.h"
@@ -192,7 +193,10 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
 
 }  // namespace
 
-bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::string>& lines) {
+namespace {
+
+bool WriteAtomic(const std::string& linkOrPath, const std::vector<std::string>& lines,
+                 bool privateFile) {
     // Renaming over a link would replace the link with a plain file: the user's link to the
     // file they keep elsewhere would be lost.
     const std::string path = FollowLinks(linkOrPath);
@@ -211,8 +215,13 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
         return false;
     }
     bool ok = true;
-    // The new file keeps the old one's permissions (a player may keep it private).
-    if (hadOld) ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
+    // The new file keeps the old one's permissions (a player may keep it private); a secret's
+    // file is private before a byte of it is written.
+    if (privateFile) {
+        ok = ::fchmod(::fileno(file), 0600) == 0;
+    } else if (hadOld) {
+        ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
+    }
     for (const std::string& line : lines) {
         if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
             std::fwrite("\r\n", 1, 2, file) != 2) {
@@ -233,6 +242,55 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
 #endif
     return true;
 }
+
+}  // namespace
+
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
+    return WriteAtomic(path, lines, false);
+}
+
+bool WritePrivateTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
+    return WriteAtomic(path, lines, true);
+}
+
+bool ReadFileBytes(const std::string& path, size_t maxBytes, std::string& content, bool& tooLong,
+                   std::string& error) {
+    content.clear();
+    tooLong = false;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        error = "not a regular file";
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            ::close(descriptor);
+            return false;
+        }
+        if (got == 0) break;
+        if (content.size() + static_cast<size_t>(got) > maxBytes) {
+            tooLong = true;
+            error = "larger than " + std::to_string(maxBytes) + " bytes";
+            ::close(descriptor);
+            return false;
+        }
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(descriptor);
+    return true;
+}
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 bool CopyToNewFile(const std::string& from, const std::string& to) {
     if (FileType(from) != FileRegular) return false;

@@ -30,6 +30,17 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
 // regular file is ever replaced: false, and nothing touched, when `path` is (or leads to) a
 // folder, a device, a FIFO or a socket.
 bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines);
+// The same for a file only its owner may read (a secret): the new file is made 0600, whatever
+// the old one's mode was.
+bool WritePrivateTextFileAtomic(const std::string& path, const std::vector<std::string>& lines);
+
+// A whole regular file's bytes, at most `maxBytes` of them: false with `error` saying why when it
+// is no regular file, cannot be read, or is longer (`tooLong` then set).
+bool ReadFileBytes(const std::string& path, size_t maxBytes, std::string& content, bool& tooLong,
+                   std::string& error);
+
+// Whether the program's standard output is a terminal (where a progress line may redraw itself).
+bool StandardOutputIsTerminal();
 
 // Whether `path`, through any links, is something that is neither a regular file nor a folder
 // (a device, a FIFO, a socket): nothing to read as a text, nor to save over.
