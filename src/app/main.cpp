@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "app/verify.h"
 #include "audio/tune_preview.h"
 #include "engine/folders.h"
 #include "engine/frame.h"
@@ -36,6 +37,9 @@ const char* const Usage =
     "  --replay FILE     play a recorded run back and check it frame by frame: exit 0 when\n"
     "                    every checksum is equal, 1 at the first frame that differs, 2 for a\n"
     "                    replay that cannot be read (or of another format version)\n"
+    "  --verify FILE     play a replay back headless, without video or sound, and print one\n"
+    "                    JSON line: the last game it finished as the simulation has it, or\n"
+    "                    why it is refused (exit 0 either way; 2 when FILE cannot be read)\n"
     "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
     "                    render SECONDS of the tune NAME into a WAV file and exit\n"
     "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
@@ -109,7 +113,7 @@ int Run(int argc, char** argv) {
     int tuneSeed = 0, tuneTempo = 0, tuneSeconds = 0;
     LevelChoice dumpLevel, renderLevel;
     std::string renderPath;
-    std::string recordPath, replayPath;
+    std::string recordPath, replayPath, verifyPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         // The values that follow the option, one for each of `names`; a short command line
@@ -169,6 +173,8 @@ int Run(int argc, char** argv) {
             recordPath = Absolute(path("FILE"));
         } else if (option == "--replay") {
             replayPath = Absolute(path("FILE"));
+        } else if (option == "--verify") {
+            verifyPath = Absolute(path("FILE"));
         } else if (option == "--dump-level") {
             const std::vector<std::string> given = values({"D", "L"}, LevelValues);
             dumpLevel = ParseLevelChoice(option, given[0], given[1]);
@@ -195,6 +201,16 @@ int Run(int argc, char** argv) {
         } else {
             Fail("unknown option '" + option + "'");
         }
+    }
+    if (!verifyPath.empty()) {
+        // Everything comes from the replay, and nothing but the verdict goes out.
+        if (!scriptPath.empty() || !recordPath.empty() || !replayPath.empty() ||
+            CommandLineLevel > 0 || AutoplayOn || FrameLimit > 0 || GameLimit > 0 ||
+            !ShotRequests.empty() || dumpLevel.level > 0 || renderLevel.level > 0 ||
+            playTune) {
+            Fail("--verify goes with no other option but --data (it runs headless, without video)");
+        }
+        headless = noVideo = true;
     }
     if (playTune) {
         activity = "rendering the tune";
@@ -244,6 +260,10 @@ int Run(int argc, char** argv) {
         }
     }
     FindFolders(dataFolder);
+    if (!verifyPath.empty()) {
+        activity = "reading the replay";
+        StartVerify(verifyPath, KeyCodeOfName);
+    }
     if (!headless && !platform::DesktopAvailable()) {
         std::fprintf(stderr,
                      "glowhop: no display to open a window on (no DISPLAY or WAYLAND_DISPLAY); "
@@ -276,7 +296,7 @@ int Run(int argc, char** argv) {
     ReplayNumbers("level", level, 2, ' ');
     int autoplay = AutoplayOn ? 1 : 0;
     ReplayNumbers("autoplay", &autoplay, 1);
-    if (!replayPath.empty()) {
+    if (!replayPath.empty() || VerifyOn) {
         if (level[0] <= 2 && level[1] <= 4) {
             CommandLineDifficulty = level[0];
             CommandLineLevel = level[1];
