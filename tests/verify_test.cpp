@@ -106,7 +106,7 @@ TEST_F(VerifyTest, FinishedGamesAreReportedAsTheSimulationHasThem) {
          {{"ok", "true"}, {"version", "\"0.1.0\""}, {"canvas", "\"1280x960\""},
           {"difficulty", "0"}, {"levels_completed", "4"}, {"completed", "true"},
           {"practice", "false"}, {"autoplay", "true"}, {"from_title", "true"},
-          {"games_before", "0"}, {"continues", "0"}}},
+          {"games_before", "0"}, {"continues", "1"}, {"score", "9860"}}},
         // A game of --level 1 2, quit from the pause menu.
         {"level.rpl",
          {{"ok", "true"}, {"difficulty", "1"}, {"levels_completed", "1"}, {"completed", "false"},
@@ -137,13 +137,15 @@ TEST_F(VerifyTest, FinishedGamesAreReportedAsTheSimulationHasThem) {
 }
 
 // The game's own frames, from its start (--level starts it as loading ends, at frame 444) to the
-// recording's end at its last frame; the score the game itself recorded for it.
+// recording's end at its last frame; the score the game itself recorded for it when it was
+// played.
 TEST_F(VerifyTest, FramesAndScoreAreThoseOfTheReportedGame) {
     const RunResult run = Verify(VerifyFolder + "level.rpl");
-    const RunResult replay = RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
-                                        " --headless --no-video --replay " + VerifyFolder +
-                                        "level.rpl 2>&1");
-    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    // The same game played from the script that made the replay: the game's own score record.
+    const RunResult game = RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
+                                      " --headless --no-video --level 1 2 --games 1 --script " +
+                                      VerifyFolder + "level.script 2>&1");
+    ASSERT_EQ(game.exitCode, 0) << game.output;
     const std::vector<std::string> lines = ReadLines(VerifyFolder + "level.rpl");
     EXPECT_EQ(std::stoi(Field(run.output, "frames")), std::stoi(lines.back()) - 444);
     const std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
@@ -169,9 +171,8 @@ TEST_F(VerifyTest, RefusalsSayWhyAndWhere) {
         {"an input dropped",
          [&](VerifyTest& test) {
              return test.Edited("level.rpl", [&](std::vector<std::string>& lines) {
-                 const auto found = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-                     return line.find(" key Right down") != std::string::npos;
-                 });
+                 // A jump after the level's intro: the hero rises from that frame on.
+                 const auto found = LineStarting(lines, "600 key Z down");
                  droppedAt = std::stoi(*found);
                  lines.erase(found);
              });
@@ -440,7 +441,9 @@ TEST_F(ClockReadingTest, ReadingsOutsideWhatPlayAllowsAreRefused) {
         std::string reason;
         const bool allowed = Check(c.body, reason);
         EXPECT_EQ(allowed, c.refusal == nullptr) << reason;
-        if (c.refusal) EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+        if (c.refusal) {
+            EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+        }
     }
 }
 

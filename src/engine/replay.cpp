@@ -693,16 +693,18 @@ uint64_t ReplayTrace(int beforeFrame) {
 
 bool CheckClockReadings(std::string& reason, int& frame) {
     // Reads of waits counted along the run: those of every earlier frame (its last stamped read)
-    // and this one's.
-    std::map<int, long long> readsBefore;
+    // and this one's own before the reading.
+    std::vector<std::pair<int, long long>> readsBefore;
     long long total = 0;
     for (const auto& [stampFrame, reads] : lastReadOfFrame) {
-        readsBefore[stampFrame] = total;
+        readsBefore.push_back({stampFrame, total});
         total += reads;
     }
     auto along = [&](const ClockReading& reading) {
-        const auto found = readsBefore.find(reading.frame);
-        return (found == readsBefore.end() ? 0 : found->second) + reading.read;
+        const auto found = std::lower_bound(
+            readsBefore.begin(), readsBefore.end(), reading.frame,
+            [](const std::pair<int, long long>& entry, int frame) { return entry.first < frame; });
+        return (found == readsBefore.end() ? total : found->second) + reading.read;
     };
     for (size_t i = 1; i < clockReadings.size(); ++i) {
         const ClockReading& before = clockReadings[i - 1];
