@@ -1,6 +1,8 @@
 // Verifying replays (--verify): the verdicts on a table of stored replays and edits of them, the
 // clock readings a real run can make, the canvas a replay carries, and the files a verification
 // leaves alone.
+#include "app/verify.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/verify.h"
 #include "engine/replay.h"
 #include "input/controls.h"
 #include "test_support.h"
@@ -103,19 +104,37 @@ TEST_F(VerifyTest, FinishedGamesAreReportedAsTheSimulationHasThem) {
     const Case cases[] = {
         // A whole Easy game from the title, played by the autoplayer (see the README).
         {"completed_easy.rpl",
-         {{"ok", "true"}, {"version", "\"0.1.0\""}, {"canvas", "\"1280x960\""},
-          {"difficulty", "0"}, {"levels_completed", "4"}, {"completed", "true"},
-          {"practice", "false"}, {"autoplay", "true"}, {"from_title", "true"},
-          {"games_before", "0"}, {"continues", "1"}, {"score", "9860"}}},
+         {{"ok", "true"},
+          {"version", "\"0.1.0\""},
+          {"canvas", "\"1280x960\""},
+          {"difficulty", "0"},
+          {"levels_completed", "4"},
+          {"completed", "true"},
+          {"practice", "false"},
+          {"autoplay", "true"},
+          {"from_title", "true"},
+          {"games_before", "0"},
+          {"continues", "1"},
+          {"score", "9860"}}},
         // A game of --level 1 2, quit from the pause menu.
         {"level.rpl",
-         {{"ok", "true"}, {"difficulty", "1"}, {"levels_completed", "1"}, {"completed", "false"},
-          {"practice", "false"}, {"autoplay", "false"}, {"from_title", "false"},
+         {{"ok", "true"},
+          {"difficulty", "1"},
+          {"levels_completed", "1"},
+          {"completed", "false"},
+          {"practice", "false"},
+          {"autoplay", "false"},
+          {"from_title", "false"},
           {"games_before", "0"}}},
         // Two games: --level 0 1 quit at once, then one from the title with F5 and K held.
         {"practice.rpl",
-         {{"ok", "true"}, {"difficulty", "0"}, {"practice", "true"}, {"from_title", "true"},
-          {"games_before", "1"}, {"autoplay", "false"}, {"completed", "false"}}},
+         {{"ok", "true"},
+          {"difficulty", "0"},
+          {"practice", "true"},
+          {"from_title", "true"},
+          {"games_before", "1"},
+          {"autoplay", "false"},
+          {"completed", "false"}}},
         // Every life lost.
         {"game_over.rpl",
          {{"ok", "true"}, {"completed", "false"}, {"practice", "false"}, {"continues", "0"}}},
@@ -235,11 +254,10 @@ TEST_F(VerifyTest, RefusalsSayWhyAndWhere) {
          [](VerifyTest& test) {
              return test.Edited("practice.rpl", [](std::vector<std::string>& lines) {
                  const auto body = LineStarting(lines, "---") + 1;
-                 lines.erase(std::remove_if(body, lines.end(),
-                                            [](const std::string& line) {
-                                                return std::stoi(line) > 420;
-                                            }),
-                             lines.end());
+                 lines.erase(
+                     std::remove_if(body, lines.end(),
+                                    [](const std::string& line) { return std::stoi(line) > 420; }),
+                     lines.end());
                  lines.push_back("420 end");
              });
          },
@@ -357,7 +375,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
          entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
         const auto& path = entry->path();
         std::string what = entry->is_symlink() ? "link" : entry->is_directory() ? "folder" : "file";
-        if (entry->is_regular_file() && !entry->is_symlink()) what += ":" + ReadBytes(path.string());
+        if (entry->is_regular_file() && !entry->is_symlink())
+            what += ":" + ReadBytes(path.string());
         seen[path.string()] = what;
     }
     return seen;
@@ -372,9 +391,9 @@ TEST_F(VerifyTest, ItWritesNothingOutsideItsOwnTemporaryFolder) {
     std::ofstream(root + "/Files/Setup.ini") << "[Graphics]\nWidth=1920\nHeight=1080\n";
     const auto before = Snapshot(root);
     const auto homeBefore = Snapshot(outside);
-    const RunResult run = Verify(VerifyFolder + "level.rpl",
-                                 "cd " + outside + "/start && HOME=" + outside +
-                                     "/home TMPDIR=" + outside + "/tmp XDG_DATA_HOME= ");
+    const RunResult run =
+        Verify(VerifyFolder + "level.rpl", "cd " + outside + "/start && HOME=" + outside +
+                                               "/home TMPDIR=" + outside + "/tmp XDG_DATA_HOME= ");
     EXPECT_EQ(Field(run.output, "ok"), "true") << run.output;
     EXPECT_EQ(Snapshot(root), before);
     EXPECT_EQ(Snapshot(outside), homeBefore);
@@ -425,7 +444,8 @@ TEST_F(ClockReadingTest, ReadingsOutsideWhatPlayAllowsAreRefused) {
          {"100 clock 5000", "103 clock 5020", "110 end"},
          "slower than play allows"},
         {"the pacing's floor exactly", {"100 clock 5000", "103 clock 5030", "110 end"}, nullptr},
-        {"a frame of 600 ms", {"100 clock 5000", "101 clock 5600", "110 end"},
+        {"a frame of 600 ms",
+         {"100 clock 5000", "101 clock 5600", "110 end"},
          "faster than play allows"},
         {"a second spent in a wait of 300 reads",
          {"100 clock 5000", "100+300 key Escape up", "101 clock 6000", "110 end"},
@@ -433,7 +453,8 @@ TEST_F(ClockReadingTest, ReadingsOutsideWhatPlayAllowsAreRefused) {
         {"a wait's reads take at least 1 ms each",
          {"100 clock 5000", "100+300 key Escape up", "100+300 clock 5100", "110 end"},
          "slower than play allows"},
-        {"over the clock's wrap", {"100 clock 2147483640", "101 clock -2147483640", "110 end"},
+        {"over the clock's wrap",
+         {"100 clock 2147483640", "101 clock -2147483640", "110 end"},
          nullptr},
     };
     for (const Case& c : cases) {

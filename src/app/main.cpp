@@ -206,8 +206,7 @@ int Run(int argc, char** argv) {
         // Everything comes from the replay, and nothing but the verdict goes out.
         if (!scriptPath.empty() || !recordPath.empty() || !replayPath.empty() ||
             CommandLineLevel > 0 || AutoplayOn || FrameLimit > 0 || GameLimit > 0 ||
-            !ShotRequests.empty() || dumpLevel.level > 0 || renderLevel.level > 0 ||
-            playTune) {
+            !ShotRequests.empty() || dumpLevel.level > 0 || renderLevel.level > 0 || playTune) {
             Fail("--verify goes with no other option but --data (it runs headless, without video)");
         }
         headless = noVideo = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "audio/sound_effects.h"
 #include "engine/display.h"
 #include "engine/folders.h"
 #include "engine/frame.h"
@@ -92,8 +93,8 @@ void NoteFinishedGame() {
 }
 
 std::string RefusalJson(const std::string& reason, int frame) {
-    return "{\"ok\":false,\"reason\":" + JsonString(reason) + ",\"frame\":" +
-           std::to_string(frame) + "}";
+    return "{\"ok\":false,\"reason\":" + JsonString(reason) +
+           ",\"frame\":" + std::to_string(frame) + "}";
 }
 
 std::string VerdictJson(const FinishedGame& game, const std::string& version, uint64_t trace) {
@@ -108,8 +109,7 @@ std::string VerdictJson(const FinishedGame& game, const std::string& version, ui
            ",\"continues\":" + std::to_string(game.continues) +
            ",\"practice\":" + Bool(game.practice) + ",\"autoplay\":" + Bool(game.autoplay) +
            ",\"from_title\":" + Bool(game.fromTitle) +
-           ",\"games_before\":" + std::to_string(game.gamesBefore) + ",\"trace\":\"" + hex +
-           "\"}";
+           ",\"games_before\":" + std::to_string(game.gamesBefore) + ",\"trace\":\"" + hex + "\"}";
 }
 
 void StartVerify(const std::string& path, int (*keyCodeOfName)(const std::string&)) {
@@ -144,12 +144,12 @@ void StartVerify(const std::string& path, int (*keyCodeOfName)(const std::string
                 0);
     }
     if (LoadedReplayGame() != GLOWHOP_VERSION) {
-        Verdict(RefusalJson(LoadedReplayGame().empty()
-                                ? std::string("the replay names no game version")
-                                : "recorded by version " + LoadedReplayGame() + "; this is " +
-                                      GLOWHOP_VERSION,
-                            0),
-                0);
+        Verdict(
+            RefusalJson(LoadedReplayGame().empty() ? std::string("the replay names no game version")
+                                                   : "recorded by version " + LoadedReplayGame() +
+                                                         "; this is " + GLOWHOP_VERSION,
+                        0),
+            0);
     }
     // A recording always ends with its end line: a file without one was cut short.
     if (!LoadedReplayHasEnd()) {
@@ -168,6 +168,7 @@ void StartVerify(const std::string& path, int (*keyCodeOfName)(const std::string
     }
     UsePlayerFolder(temporaryFolder);
     VerifyOn = true;
+    SoundsWanted = false;
 }
 
 void FinishVerify() {

@@ -397,7 +397,8 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
                 if (words[1] == "canvas") {
                     long long width = 0, height = 0;
                     const size_t x = EndsAt(words, 3) ? words[2].find('x') : std::string::npos;
-                    if (x == std::string::npos || !ParseWhole(words[2].substr(0, x), 1, 99999, width) ||
+                    if (x == std::string::npos ||
+                        !ParseWhole(words[2].substr(0, x), 1, 99999, width) ||
                         !ParseWhole(words[2].substr(x + 1), 1, 99999, height) ||
                         !KnownCanvas(static_cast<int>(width), static_cast<int>(height))) {
                         return fail(
@@ -667,8 +668,9 @@ void FinishReplay() {
                  frame);
             return;
         }
-        Say(reportOnStderr ? stderr : stdout, "replay " + replayPath + ": played to frame " + std::to_string(FrameNumber) +
-                        ", all " + std::to_string(checksMatched) + " checksums equal");
+        Say(reportOnStderr ? stderr : stdout,
+            "replay " + replayPath + ": played to frame " + std::to_string(FrameNumber) + ", all " +
+                std::to_string(checksMatched) + " checksums equal");
     }
 }
 

@@ -128,8 +128,8 @@ void UnlockFolder() {
 
 std::string MakeTemporaryFolder(const std::string& prefix, std::string& error) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base && base[0] == '/' ? std::string(base) : std::string("/tmp")) +
-                          "/" + prefix + "XXXXXX";
+    std::string pattern = (base && base[0] == '/' ? std::string(base) : std::string("/tmp")) + "/" +
+                          prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
