@@ -226,14 +226,35 @@ TEST_F(GameLoopTest, LivesCheatNeedsBothKeys) {
     struct Case {
         const char* events;
         int lives;
+        int practice;
     };
-    const Case cases[] = {{"0 key F5 down\n0 key K down\n", 5}, {"0 key F5 down\n", 2}};
+    const Case cases[] = {{"0 key F5 down\n0 key K down\n", 5, 1},
+                          {"0 key F5 down\n", 2, 0},
+                          {"0 key K down\n", 2, 0}};
     for (const Case& c : cases) {
         Hold(c.events);
+        PracticeGame = 0;
         Lives = 2;
         FinishGameFrame(0);
         EXPECT_EQ(Lives, c.lives) << c.events;
+        // The refill marks the game as practice; the next game starts unmarked.
+        EXPECT_EQ(PracticeGame, c.practice) << c.events;
+        Hold("0 key F5 up\n0 key K up\n");
+        StartGame(1);
+        EXPECT_EQ(PracticeGame, 0);
     }
+}
+
+// The practice mark joins the state's checksum only when it is set, so every replay recorded
+// before it existed keeps its checksums; it never reaches the score record.
+TEST_F(GameLoopTest, PracticeMarkChangesTheChecksumOnlyWhenSet) {
+    PracticeGame = 0;
+    const uint64_t plain = PlayStateChecksum();
+    PracticeGame = 1;
+    const uint64_t practice = PlayStateChecksum();
+    EXPECT_NE(plain, practice);
+    PracticeGame = 0;
+    EXPECT_EQ(PlayStateChecksum(), plain);
 }
 
 }  // namespace

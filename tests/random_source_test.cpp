@@ -158,4 +158,18 @@ TEST_F(RandomSourceTest, SameSeedSameSequence) {
     EXPECT_EQ(first, second);
 }
 
+// Skipping steps lands where drawing them would, from any state (the largest included).
+TEST_F(RandomSourceTest, SkippedStepsLandWhereDrawnStepsDo) {
+    for (const int32_t seed : {1, 4660, 2147483646, 123456789}) {
+        for (const int draws : {0, 1, 2, 7, 1000, 80008}) {
+            SeedRandom(seed);
+            for (int i = 0; i < draws; ++i) RandomInt(1, 5);
+            const int32_t drawn = RandomState;
+            SeedRandom(seed);
+            SkipRandomSteps(2LL * draws);
+            EXPECT_EQ(RandomState, drawn) << seed << " " << draws;
+        }
+    }
+}
+
 }  // namespace

@@ -370,7 +370,9 @@ TEST_F(ReplayRunTest, AnEditedReplayIsCaughtWhereItChangesPlay) {
         {"a recorded checksum changed", "840 check ", "840 check 0", 1,
          "differs from the recording at frame 840 (checksum"},
         {"an older format version", "glowhop-replay 1", "glowhop-replay 0", 2,
-         "the replay is of format version 0; this game plays format version 1 only"},
+         "the replay is of format version 0; this game plays format versions 1 to 2 only"},
+        {"a newer format version", "glowhop-replay 1", "glowhop-replay 3", 2,
+         "the replay is of format version 3; this game plays format versions 1 to 2 only"},
         {"an unknown key", "600 key Z down", "600 key Zed down", 2,
          "pause_menu.rpl:63: unknown key name 'Zed'"},
         {"a frame that is no number", "600 key Z down", "6x0 key Z down", 2,
@@ -415,8 +417,11 @@ TEST_F(ReplayRunTest, ARunRecordedWithVideoReplaysWithout) {
     ASSERT_EQ(record.exitCode, 0) << record.output;
     const std::vector<std::string> lines = ReadLines(recording);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "glowhop-replay 1");
+    EXPECT_EQ(lines[0], "glowhop-replay 2");
+    EXPECT_EQ(lines[1], "game " GLOWHOP_VERSION);
     EXPECT_EQ(CountWith(lines, "set level 0 1"), 1);
+    // The canvas of an 800 x 600 screen.
+    EXPECT_EQ(CountWith(lines, "set canvas 1280x960"), 1);
     EXPECT_EQ(CountWith(lines, "+4 key Escape up"), 1);
     EXPECT_EQ(CountWith(lines, "780 clock "), 1);
     EXPECT_EQ(lines.back(), "1100 end");

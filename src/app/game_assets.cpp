@@ -1,5 +1,6 @@
 #include "app/game_assets.h"
 
+#include "app/verify.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "engine/assets.h"
@@ -14,6 +15,35 @@
 #include "platform/display.h"
 #include "scores/score_store.h"
 #include "scores/score_table.h"
+
+namespace {
+
+// A verification loads what play depends on: the pictures objects collide by (the hero's, the
+// items' and the enemies' sheets, raw and glow) and the fonts the options bar measures its
+// buttons with; the rest is only seen or heard.
+void LoadVerifyAssets() {
+    const std::string& game = GameDataFolder;
+    // The collision pictures are placed by their centres, as the game loads them.
+    platform::SetCentreHandles(true);
+    LoadFonts(CommonFolder);
+    GraphicsOpenedOnce = true;
+    LoadScores();
+    LoadSheetPair(game, 1, "PlatRaw.png", "PlatGlow.png");
+    RunEngineTest(60, 0);
+    // The groups' sample counts are play (the music's draws), the samples are not.
+    LoadMusicFiles();
+    LoadingFrame(1);
+    LoadingFrame(2);
+    LoadSheetPair(game, 2, "PickupRaw.png", "PickupGlow.png");
+    for (int frame : {3, 4, 5, 6, 7, 8, 10, 11, 12, 15}) LoadingFrame(frame);
+    LoadSheetPair(game, 15, "NME01Raw.png", "NME01Glow.png");
+    LoadSheetPair(game, 16, "NME02Raw.png", "NME02Glow.png");
+    LoadingFrame(24);
+    LoadingFrame(25);
+    SelectionMark = SelectBestRow;
+}
+
+}  // namespace
 
 void LoadCommonAssets() {
     const bool reopening = GraphicsOpenedOnce;
@@ -96,6 +126,10 @@ void LoadGameAssets() {
 }
 
 void LoadAllAssets() {
+    if (VerifyOn && !GraphicsOpenedOnce) {
+        LoadVerifyAssets();
+        return;
+    }
     LoadCommonAssets();
     LoadGameAssets();
 }

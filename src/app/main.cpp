@@ -10,6 +10,7 @@
 #ifndef __EMSCRIPTEN__
 #include "app/submit.h"
 #endif
+#include "app/verify.h"
 #include "audio/tune_preview.h"
 #include "engine/folders.h"
 #include "engine/frame.h"
@@ -42,6 +43,9 @@ const char* const Usage =
     "  --submit FILE --server URL --name NAME\n"
     "                    send a kept replay to a shared leaderboard under NAME and wait for\n"
     "                    the server's verdict (exit 0 when it is verified)\n"
+    "  --verify FILE     play a replay back headless, without video or sound, and print one\n"
+    "                    JSON line: the last game it finished as the simulation has it, or\n"
+    "                    why it is refused (exit 0 either way; 2 when FILE cannot be read)\n"
     "  --play-tune NAME SEED TEMPO SECONDS FILE.wav\n"
     "                    render SECONDS of the tune NAME into a WAV file and exit\n"
     "  --dump-level D L  print level L (1..4) of difficulty D (0..2) as text and exit\n"
@@ -118,6 +122,7 @@ int Run(int argc, char** argv) {
     std::string recordPath, replayPath;
     std::string submitPath, submitServer, submitName;
     bool submitNamed = false;
+    std::string recordPath, replayPath, verifyPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         // The values that follow the option, one for each of `names`; a short command line
@@ -184,6 +189,8 @@ int Run(int argc, char** argv) {
         } else if (option == "--name") {
             submitName = value("NAME");
             submitNamed = true;
+        } else if (option == "--verify") {
+            verifyPath = Absolute(path("FILE"));
         } else if (option == "--dump-level") {
             const std::vector<std::string> given = values({"D", "L"}, LevelValues);
             dumpLevel = ParseLevelChoice(option, given[0], given[1]);
@@ -228,6 +235,15 @@ int Run(int argc, char** argv) {
         request.name = submitName;
         return SubmitRun(request);
 #endif
+    }
+    if (!verifyPath.empty()) {
+        // Everything comes from the replay, and nothing but the verdict goes out.
+        if (!scriptPath.empty() || !recordPath.empty() || !replayPath.empty() ||
+            CommandLineLevel > 0 || AutoplayOn || FrameLimit > 0 || GameLimit > 0 ||
+            !ShotRequests.empty() || dumpLevel.level > 0 || renderLevel.level > 0 || playTune) {
+            Fail("--verify goes with no other option but --data (it runs headless, without video)");
+        }
+        headless = noVideo = true;
     }
     if (playTune) {
         activity = "rendering the tune";
@@ -277,6 +293,10 @@ int Run(int argc, char** argv) {
         }
     }
     FindFolders(dataFolder);
+    if (!verifyPath.empty()) {
+        activity = "reading the replay";
+        StartVerify(verifyPath, KeyCodeOfName);
+    }
     if (!headless && !platform::DesktopAvailable()) {
         std::fprintf(stderr,
                      "glowhop: no display to open a window on (no DISPLAY or WAYLAND_DISPLAY); "
@@ -309,7 +329,7 @@ int Run(int argc, char** argv) {
     ReplayNumbers("level", level, 2, ' ');
     int autoplay = AutoplayOn ? 1 : 0;
     ReplayNumbers("autoplay", &autoplay, 1);
-    if (!replayPath.empty()) {
+    if (!replayPath.empty() || VerifyOn) {
         if (level[0] <= 2 && level[1] <= 4) {
             CommandLineDifficulty = level[0];
             CommandLineLevel = level[1];

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/game_assets.h"
+#include "app/verify.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "engine/debug_log.h"
@@ -57,6 +58,12 @@ void CameraPosition(float& x, float& y) {
 
 void ExchangeReplaySettings() {
     if (CurrentReplayMode() == ReplayMode::Off) return;
+    // Play depends on the canvas: recorded as the display step will choose it, and a replay that
+    // holds one plays on it whatever this machine's settings say.
+    int canvas[2] = {0, 0};
+    PredictCanvas(canvas[0], canvas[1]);
+    ReplayNumbers("canvas", canvas, 2, 'x');
+    if (CurrentReplayMode() == ReplayMode::Play) FixFirstCanvas(canvas[0], canvas[1]);
     ReplayNumbers("run", &Settings[SettingRun], 1);
     ReplayNumbers("slow-system", &Settings[SettingSlowSystem], 1);
     ReplayNumbers("bindings", KeyBindings, 101);
@@ -100,9 +107,11 @@ bool FrontEndShouldQuit(bool escapeHeld) {
     return !EscapeLatch && escapeHeld;
 }
 
-void PlayFromFrontEnd(int firstLevel) {
+void PlayFromFrontEnd(int firstLevel, bool fromTitle) {
     LeaveFrontEnd();
+    NoteGameStarted(fromTitle, GamesPlayed);
     PlayGame(firstLevel);
+    NoteFinishedGame();
     BackToFrontEnd();
     ++GamesPlayed;
 }
@@ -219,7 +228,7 @@ void StartUp() {
     stage = Stage::Running;
     if (CommandLineLevel > 0) {
         Difficulty = CommandLineDifficulty;
-        PlayFromFrontEnd(CommandLineLevel);
+        PlayFromFrontEnd(CommandLineLevel, false);
     }
     while (!GameLimitReached()) {
         BeginFrame(1);
@@ -259,6 +268,7 @@ void Shutdown() {
     StopSong();
     platform::CloseAudio();
     platform::Quit();
+    if (VerifyOn) FinishVerify();
     // A requested picture that could not be saved fails the run, once everything is saved.
     ReportShotsNeverTaken();
     std::exit(FailedShots > 0 || ReplayFailed() || memoryRanOut ? 1 : 0);

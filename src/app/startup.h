@@ -34,8 +34,9 @@ void ExchangeReplaySettings();
 // Step 4 of a front-end frame: true when the front end should quit.
 bool FrontEndShouldQuit(bool escapeHeld);
 
-// The hand-off from the front end into a game at `Difficulty` from `firstLevel`, and back.
-void PlayFromFrontEnd(int firstLevel);
+// The hand-off from the front end into a game at `Difficulty` from `firstLevel`, and back; the
+// finished game is noted for the verifier (`fromTitle` false for the command line's game).
+void PlayFromFrontEnd(int firstLevel, bool fromTitle = true);
 // Its two halves around the game: the start sound, the title's tune stopped, GamePhase 1, the
 // pointer moved to the bottom-right corner ...
 void LeaveFrontEnd();

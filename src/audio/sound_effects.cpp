@@ -36,8 +36,11 @@ void ResetSoundEffects() {
     SfxChannelCursor = FirstSfxChannel;
 }
 
+bool SoundsWanted = true;
+
 platform::SoundHandle LoadSoundFile(const std::string& folder, const std::string& name,
                                     bool reportMissing) {
+    if (!SoundsWanted) return 0;
     const std::string path = folder + name;
     const platform::SoundHandle sound = platform::LoadSound(path, 0);
     if (sound == 0) {

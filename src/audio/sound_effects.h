@@ -53,6 +53,11 @@ extern platform::SoundHandle BadgeJingle;
 // Empty bank, no channels, the cursor at 20 (sounds already loaded are freed).
 void ResetSoundEffects();
 
+// False when nothing is to be heard (a verification): every sound then loads as an empty handle,
+// at once and without a log line. Play never depends on a sound being there: an effect's random
+// draws come before its handle is looked at.
+extern bool SoundsWanted;
+
 // Loads the WAV `name` from `folder`. A missing file gives an empty handle and, when
 // `reportMissing`, the detail line "Could not find NAME" (once per name); a file that is there but
 // cannot be decoded gets the detail line "Could not read NAME".

@@ -15,6 +15,10 @@ int ModeWidths[2500], ModeHeights[2500];
 bool GraphicsOpenedOnce = false;
 bool DisplayStepRunning = false;
 
+namespace {
+int fixedWidth = 0, fixedHeight = 0;
+}
+
 std::string CrashMarkerPath() { return PlayerGameFolder + "crash.dat"; }
 
 void ResetDisplay() {
@@ -26,6 +30,7 @@ void ResetDisplay() {
     for (int i = 0; i < 2500; ++i) ModeWidths[i] = ModeHeights[i] = 0;
     GraphicsOpenedOnce = false;
     DisplayStepRunning = false;
+    fixedWidth = fixedHeight = 0;
 }
 
 void BuildModeList(const std::vector<platform::DisplayMode>& modes) {
@@ -65,6 +70,27 @@ int ChooseCanvas(int width, int height) {
         return 2;
     }
     return 0;
+}
+
+bool KnownCanvas(int width, int height) {
+    return (width == 1280 && height == 960) || (width == 1600 && height == 900) ||
+           (width == 1440 && height == 900);
+}
+
+void PredictCanvas(int& width, int& height) {
+    // The mode list decides the physical size as the display step will; both are idempotent.
+    BuildModeList(platform::ListDisplayModes());
+    const int keptWidth = VirtualWidth, keptHeight = VirtualHeight;
+    ChooseCanvas(ScreenWidth, ScreenHeight);
+    width = VirtualWidth;
+    height = VirtualHeight;
+    VirtualWidth = keptWidth;
+    VirtualHeight = keptHeight;
+}
+
+void FixFirstCanvas(int width, int height) {
+    fixedWidth = width;
+    fixedHeight = height;
 }
 
 void ApplyDisplayMode() {
@@ -115,7 +141,14 @@ void ApplyDisplayMode() {
                 " renderer");
     }
 
-    const int shape = ChooseCanvas(ScreenWidth, ScreenHeight);
+    int shape = ChooseCanvas(ScreenWidth, ScreenHeight);
+    if (!GraphicsOpenedOnce && KnownCanvas(fixedWidth, fixedHeight)) {
+        // Play depends on the canvas (the map's top, the spawn window, culling): a replay plays
+        // on the one it was recorded on, letterboxed into whatever the window is.
+        VirtualWidth = fixedWidth;
+        VirtualHeight = fixedHeight;
+        shape = VirtualWidth == 1600 ? 1 : VirtualWidth == 1440 ? 2 : 0;
+    }
     Settings[SettingWidescreen] = shape != 0 ? 1 : 0;
     if (shape == 1) LogLine("\tWidescreen mode!");
     if (shape == 2) LogLine("\tWidescreen mode B (10:16)!");

@@ -21,6 +21,14 @@ void BuildModeList(const std::vector<platform::DisplayMode>& modes);
 // The canvas for a physical size: sets VirtualWidth/VirtualHeight; returns 0 (4:3 or other),
 // 1 (16:9) or 2 (16:10).
 int ChooseCanvas(int width, int height);
+// One of the three canvases ChooseCanvas gives.
+bool KnownCanvas(int width, int height);
+// The canvas the first display step will give with the settings as they are now (the replay's
+// head is written before the display opens).
+void PredictCanvas(int& width, int& height);
+// A replay's canvas: the first display step takes it whatever the physical size (0 x 0: none).
+// Later steps (the options bar's Apply) choose the canvas from the size again, as recorded.
+void FixFirstCanvas(int width, int height);
 
 // The marker "crash.dat" in the game data folder: there only while the display opens.
 std::string CrashMarkerPath();

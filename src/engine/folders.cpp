@@ -124,6 +124,12 @@ void UsePortableFolders(const std::string& folder) {
     PlayerFolderProblem.clear();
 }
 
+void UsePlayerFolder(const std::string& folder) {
+    SetPlayerFolder(folder);
+    PlayerFolderStatus = PlayerFolderState::Usable;
+    PlayerFolderProblem.clear();
+}
+
 void ResetFolders() {
     DataFolder.clear();
     CommonFolder.clear();

@@ -61,5 +61,8 @@ void OpenPlayerFolder();
 
 // A portable run in `folder` (the in-process start-up of the tests and benchmarks).
 void UsePortableFolders(const std::string& folder);
+// The player's files go to `folder` instead (the data stays where it was found): a run that must
+// leave the player's own files alone, as a verification.
+void UsePlayerFolder(const std::string& folder);
 // All empty: names then stay relative to the current folder (as the unit tests use them).
 void ResetFolders();

@@ -44,6 +44,17 @@ double RandomRange(double min, double max) {
     return max + r * (min - max);
 }
 
+void SkipRandomSteps(int64_t steps) {
+    // Each step multiplies the state by Multiplier modulo the prime Modulus, so n steps multiply
+    // it by Multiplier^n: squared and multiplied in 64 bits, where no product overflows.
+    uint64_t factor = 1, power = Multiplier;
+    for (; steps > 0; steps >>= 1) {
+        if (steps & 1) factor = factor * power % Modulus;
+        power = power * power % Modulus;
+    }
+    RandomState = static_cast<int32_t>(static_cast<uint64_t>(RandomState) * factor % Modulus);
+}
+
 int32_t RandomInt(int32_t min, int32_t max) {
     const double r = RandomDouble();
     // 64 bits: the span of two extreme bounds does not fit in 32.

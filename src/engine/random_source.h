@@ -12,3 +12,6 @@ void SeedRandom(int32_t seed);
 double RandomDouble();                        // [0, 1), two steps
 double RandomRange(double min, double max);   // bounds in either order
 int32_t RandomInt(int32_t min, int32_t max);  // both bounds included, in either order
+// The state `steps` steps on (each RandomDouble, RandomRange or RandomInt is two), in a few
+// multiplications: for draws whose values nothing uses.
+void SkipRandomSteps(int64_t steps);

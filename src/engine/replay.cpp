@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/debug_log.h"
+#include "engine/display.h"
 #include "engine/frame.h"
 #include "engine/hooks.h"
 #include "engine/settings.h"
@@ -69,6 +70,24 @@ int endFrame = -1;
 int checksMatched = 0;
 int lastCompared = -1;
 bool failed = false;
+// Why playback failed, as one sentence without the file's name, and the frame it names.
+std::string failReason;
+int failFrame = 0;
+// What the head said: the format version, the game version, whether an end line came.
+int loadedVersion = 0;
+std::string loadedGame;
+bool loadedEnd = false;
+bool reportOnStderr = false;
+// Every clock reading with where it was taken, for the verifier's plausibility check.
+struct ClockReading {
+    int frame, read, value;
+};
+std::vector<ClockReading> clockReadings;
+// The last read of a wait stamped in each frame that has one.
+std::map<int, int> lastReadOfFrame;
+// The input trace, canonically re-printed: the head's settings first (frame -1), then every
+// event, reading and bindings line with its frame; checks and comments are left out.
+std::vector<std::pair<int, std::string>> traceItems;
 
 std::string Stamp() {
     std::string stamp = std::to_string(FrameNumber);
@@ -79,6 +98,14 @@ std::string Stamp() {
 void Say(std::FILE* stream, const std::string& text) {
     std::fprintf(stream, "glowhop: %s\n", text.c_str());
     LogLine(text);
+}
+
+// Playback failed: said on stderr and in the log, kept for the verifier.
+void Fail(const std::string& reason, int frame) {
+    failed = true;
+    failReason = reason;
+    failFrame = frame;
+    Say(stderr, "replay " + replayPath + ": " + reason);
 }
 
 // A write to the recording failed: said at once; the game plays on.
@@ -139,11 +166,10 @@ bool CompareCheck() {
         ++checksMatched;
         return true;
     }
-    failed = true;
-    Say(stderr, "replay " + replayPath + ": the game state differs from the recording at frame " +
-                    std::to_string(FrameNumber) + " (checksum " + HexOf(now) + ", recorded " +
-                    HexOf(found->second.sum) + "); " + std::to_string(checksMatched) +
-                    " earlier checksums were equal");
+    Fail("the game state differs from the recording at frame " + std::to_string(FrameNumber) +
+             " (checksum " + HexOf(now) + ", recorded " + HexOf(found->second.sum) + "); " +
+             std::to_string(checksMatched) + " earlier checksums were equal",
+         FrameNumber);
     return false;
 }
 
@@ -188,6 +214,28 @@ bool StartsComment(const std::string& word) { return !word.empty() && word[0] ==
 // Whether `words` end after the first `used`, or a comment follows them.
 bool EndsAt(const std::vector<std::string>& words, size_t used) {
     return words.size() == used || (words.size() > used && StartsComment(words[used]));
+}
+
+// The first `count` words joined by single spaces; a stamp or number word is printed as the
+// number it reads as, so spacing, comments and leading zeros leave the trace as it is.
+std::string Canonical(const std::vector<std::string>& words, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count && i < words.size(); ++i) {
+        if (i > 0) text += ' ';
+        const std::string& word = words[i];
+        int frame = 0, read = 0;
+        long long number = 0;
+        if (i == 0 && ParseStamp(word, frame, read)) {
+            text += std::to_string(frame);
+            if (read > 0) text += "+" + std::to_string(read);
+        } else if (word.find_first_not_of("+-0123456789") == std::string::npos &&
+                   ParseWhole(word, -2147483648LL, 2147483647LL, number)) {
+            text += std::to_string(number);
+        } else {
+            text += word;
+        }
+    }
+    return text;
 }
 
 void ApplyDue(int frame, int read) {
@@ -247,6 +295,15 @@ void ResetReplay() {
     checksMatched = 0;
     lastCompared = -1;
     failed = false;
+    failReason.clear();
+    failFrame = 0;
+    loadedVersion = 0;
+    loadedGame.clear();
+    loadedEnd = false;
+    reportOnStderr = false;
+    clockReadings.clear();
+    lastReadOfFrame.clear();
+    traceItems.clear();
 }
 
 bool StartRecording(const std::string& path, std::string (*keyName)(int),
@@ -317,13 +374,15 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
                 !ParseWhole(words[1], 0, 1000000, version)) {
                 return fail("not a replay (it must begin with \"glowhop-replay VERSION\")");
             }
-            if (version != ReplayFormatVersion) {
+            if (version < OldestReplayFormatVersion || version > ReplayFormatVersion) {
                 error = path + ": the replay is of format version " + words[1] +
-                        "; this game plays format version " + std::to_string(ReplayFormatVersion) +
-                        " only";
+                        "; this game plays format versions " +
+                        std::to_string(OldestReplayFormatVersion) + " to " +
+                        std::to_string(ReplayFormatVersion) + " only";
                 ResetReplay();
                 return false;
             }
+            loadedVersion = static_cast<int>(version);
             continue;
         }
         if (words.empty() || StartsComment(words[0])) continue;
@@ -331,14 +390,32 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
             if (words[0] == "---") {
                 inBody = true;
             } else if (words[0] == "game") {
+                if (words.size() < 2 || !EndsAt(words, 2)) return fail("expected \"game VERSION\"");
+                loadedGame = words[1];
             } else if (words[0] == "set" && words.size() >= 2) {
                 settings[words[1]] = Rest(line, 2);
+                if (words[1] == "canvas") {
+                    long long width = 0, height = 0;
+                    const size_t x = EndsAt(words, 3) ? words[2].find('x') : std::string::npos;
+                    if (x == std::string::npos ||
+                        !ParseWhole(words[2].substr(0, x), 1, 99999, width) ||
+                        !ParseWhole(words[2].substr(x + 1), 1, 99999, height) ||
+                        !KnownCanvas(static_cast<int>(width), static_cast<int>(height))) {
+                        return fail(
+                            "expected \"set canvas WxH\" with one of the game's canvases "
+                            "(1280x960, 1600x900, 1440x900)");
+                    }
+                }
+                size_t used = 2;
+                while (used < words.size() && !StartsComment(words[used])) ++used;
+                traceItems.push_back({-1, Canonical(words, used)});
             } else if (words[0] == "pad" && words.size() >= 4) {
                 long long slot = 0, buttons = 0;
                 if (!ParseWhole(words[1], 1, 4, slot) || !ParseWhole(words[2], 0, 32, buttons)) {
                     return fail("expected \"pad SLOT BUTTONS NAME\" with SLOT 1 to 4");
                 }
                 padLines.push_back(line);
+                traceItems.push_back({-1, Canonical(words, words.size())});
             } else {
                 return fail("unknown line in the head: '" + platform::QuotedPiece(line) + "'");
             }
@@ -358,6 +435,7 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
         }
         const std::string& kind = words[1];
         long long number64 = 0;
+        if (read > 0) lastReadOfFrame[frame] = std::max(lastReadOfFrame[frame], read);
         if (kind == "check") {
             uint64_t sum = 0;
             char* end = nullptr;
@@ -368,6 +446,7 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
         } else if (kind == "end") {
             endFrame = frame;
             endLine = number;
+            loadedEnd = true;
             continue;
         } else if (kind == "bindings") {
             PadBindings entry{frame, read, 0, {}};
@@ -390,6 +469,7 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
             }
             if (entry.bindings.empty())
                 return fail("expected \"FRAME bindings SLOT INDEX,CODE ...\"");
+            traceItems.push_back({frame, Canonical(words, used)});
             padBindings.push_back(std::move(entry));
         } else if (IsValueKind(kind)) {
             if (words.size() < 3 || !EndsAt(words, 3) ||
@@ -397,11 +477,24 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
                 return fail("expected \"FRAME " + kind + " NUMBER\"");
             }
             values[kind].push_back(static_cast<int>(number64));
+            if (kind == "clock") clockReadings.push_back({frame, read, static_cast<int>(number64)});
+            traceItems.push_back({frame, Canonical(words, 3)});
         } else {
             std::string problem;
             const std::string text = Rest(line, 1);
             if (!platform::ApplyInputLine(text, keyCodeOfName, problem, false))
                 return fail(problem);
+            // The event without a comment after it: its shortest run of words that reads.
+            size_t used = 2;
+            for (; used < words.size(); ++used) {
+                if (!StartsComment(words[used])) continue;
+                std::vector<std::string> item(words.begin() + 1, words.begin() + used);
+                if (platform::ApplyInputLine(Canonical(item, item.size()), keyCodeOfName, problem,
+                                             false)) {
+                    break;
+                }
+            }
+            traceItems.push_back({frame, Canonical(words, used)});
             events.push_back({frame, read, text});
         }
         lastItem = std::max(lastItem, frame);
@@ -560,26 +653,90 @@ void FinishReplay() {
     } else if (mode == ReplayMode::Play && !failed) {
         if (!CompareCheck()) return;
         if (FrameNumber != endFrame) {
-            failed = true;
-            Say(stderr, "replay " + replayPath + ": the run ended at frame " +
-                            std::to_string(FrameNumber) + ", the recording at frame " +
-                            std::to_string(endFrame));
+            Fail("the run ended at frame " + std::to_string(FrameNumber) +
+                     ", the recording at frame " + std::to_string(endFrame),
+                 FrameNumber);
             return;
         }
         // Every check is compared: one the run never reached fails it.
         for (const auto& [frame, check] : checks) {
             if (check.compared) continue;
-            failed = true;
-            Say(stderr, "replay " + replayPath + ": the recording ends at frame " +
-                            std::to_string(endFrame) +
-                            (frame > endFrame ? " before its check at frame "
-                                              : ", and its check at frame ") +
-                            std::to_string(frame) + (frame > endFrame ? "" : " is never reached"));
+            Fail("the recording ends at frame " + std::to_string(endFrame) +
+                     (frame > endFrame ? " before its check at frame "
+                                       : ", and its check at frame ") +
+                     std::to_string(frame) + (frame > endFrame ? "" : " is never reached"),
+                 frame);
             return;
         }
-        Say(stdout, "replay " + replayPath + ": played to frame " + std::to_string(FrameNumber) +
-                        ", all " + std::to_string(checksMatched) + " checksums equal");
+        Say(reportOnStderr ? stderr : stdout,
+            "replay " + replayPath + ": played to frame " + std::to_string(FrameNumber) + ", all " +
+                std::to_string(checksMatched) + " checksums equal");
     }
 }
 
 bool ReplayFailed() { return failed || writeFailed; }
+
+void ReportPlaybackOnStderr() { reportOnStderr = true; }
+std::string ReplayFailureReason() { return failReason; }
+int ReplayFailureFrame() { return failFrame; }
+int LoadedReplayVersion() { return loadedVersion; }
+std::string LoadedReplayGame() { return loadedGame; }
+bool LoadedReplayHasEnd() { return loadedEnd; }
+
+uint64_t ReplayTrace(int beforeFrame) {
+    StateHash hash;
+    for (const auto& [frame, text] : traceItems) {
+        if (frame >= beforeFrame) continue;
+        hash.Bytes(text.data(), text.size());
+        hash.Bytes("\n", 1);
+    }
+    return hash.value;
+}
+
+bool CheckClockReadings(std::string& reason, int& frame) {
+    // Reads of waits counted along the run: those of every earlier frame (its last stamped read)
+    // and this one's own before the reading.
+    std::vector<std::pair<int, long long>> readsBefore;
+    long long total = 0;
+    for (const auto& [stampFrame, reads] : lastReadOfFrame) {
+        readsBefore.push_back({stampFrame, total});
+        total += reads;
+    }
+    auto along = [&](const ClockReading& reading) {
+        const auto found = std::lower_bound(
+            readsBefore.begin(), readsBefore.end(), reading.frame,
+            [](const std::pair<int, long long>& entry, int frame) { return entry.first < frame; });
+        return (found == readsBefore.end() ? total : found->second) + reading.read;
+    };
+    for (size_t i = 1; i < clockReadings.size(); ++i) {
+        const ClockReading& before = clockReadings[i - 1];
+        const ClockReading& after = clockReadings[i];
+        // Readings wrap round as the clock does: the advance is their wrapped difference.
+        const long long advance = static_cast<int32_t>(static_cast<uint32_t>(after.value) -
+                                                       static_cast<uint32_t>(before.value));
+        const long long frames = after.frame - before.frame;
+        // Reads known to lie between the two: those of the later one's frame before it.
+        const long long surely = frames > 0 ? after.read : after.read - before.read;
+        const long long least = ClockFloorMsPerFrame * std::max(0LL, frames - 1) + surely;
+        // Both frames themselves may take their time too, and every read between them.
+        const long long most = ClockCeilingMsPerFrame * (frames + 1) +
+                               ClockCeilingMsPerRead * (along(after) - along(before));
+        frame = after.frame;
+        if (advance < 0) {
+            reason = "the clock readings go backwards at frame " + std::to_string(after.frame) +
+                     " (" + std::to_string(before.value) + " then " + std::to_string(after.value) +
+                     ")";
+            return false;
+        }
+        if (advance < least || advance > most) {
+            reason = "the clock readings advance " +
+                     std::string(advance < least ? "slower" : "faster") +
+                     " than play allows at frame " + std::to_string(after.frame) + " (" +
+                     std::to_string(advance) + " ms where " + std::to_string(least) + " to " +
+                     std::to_string(most) + " ms can pass)";
+            return false;
+        }
+    }
+    frame = 0;
+    return true;
+}

@@ -5,9 +5,11 @@
 // checksum that differs.
 //
 // A replay is text, one item a line:
-//   glowhop-replay 1              the format version (the first line)
+//   glowhop-replay 2              the format version (the first line)
 //   game 1.0.0                    the game's version that recorded it
 //   pad SLOT BUTTONS NAME         a pad plugged in from the start
+//   set canvas WxH                the canvas play ran on (from version 2; version 1 replays play
+//                                 on the canvas of the machine playing them)
 //   set NAME VALUE                a setting that changes play
 //   ---                           the end of the head
 //   FRAME[+READ] EVENT            an input event as the input script writes it ("key X down"),
@@ -26,7 +28,9 @@
 #include <utility>
 #include <vector>
 
-constexpr int ReplayFormatVersion = 1;
+constexpr int ReplayFormatVersion = 2;
+// Version 1 (no canvas) still plays back.
+constexpr int OldestReplayFormatVersion = 1;
 
 enum class ReplayMode { Off, Record, Play };
 ReplayMode CurrentReplayMode();
@@ -85,6 +89,38 @@ void FinishReplay();
 // Playback found a difference (or ended elsewhere than the recording, or before one of its
 // checks), or a recording could not be written: the exit code is 1.
 bool ReplayFailed();
+
+// The report of a run that played through goes to stderr, not stdout (the verifier keeps stdout
+// for its verdict); until the next ResetReplay.
+void ReportPlaybackOnStderr();
+// Why playback failed (one sentence, without the file's name) and the frame it happened at.
+std::string ReplayFailureReason();
+int ReplayFailureFrame();
+// What the loaded replay's head said: its format version, the game version that recorded it
+// (empty when it has no "game" line), and whether the body has an "end" line.
+int LoadedReplayVersion();
+std::string LoadedReplayGame();
+bool LoadedReplayHasEnd();
+// A 64-bit hash of the loaded replay's input trace: the head's settings and pads and every
+// event, clock or fps reading and bindings line before `beforeFrame`, each re-printed in one
+// form (single spaces, numbers as they read, no comment), so blank lines, comments and spacing
+// leave it as it is; the checks are not input and are left out.
+uint64_t ReplayTrace(int beforeFrame);
+
+// The clock's readings must be ones a real run can make. The frame pacing lets no frame end
+// sooner than 15 ms after the last one ended, and a wait for a key's release sleeps at least
+// 1 ms a read, so between two readings the clock advances at least 15 ms for every whole frame
+// between them plus 1 ms for every read of a wait before the later one in its frame. A real
+// recording (in a window, tests/replays/played_in_a_window.rpl) took 14 to 112 ms a frame (the
+// longest as the pause menu opened) and 1.5 to 2 ms a read of a wait; the most allowed is 250 ms
+// for each frame from the one of the earlier reading to the one of the later, and 10 ms for each
+// read of a wait between them: more than twice its slowest (an honest run that stalls for longer
+// is refused too). Readings never go backwards. False, with the reason and the frame, for the
+// first reading that breaks a bound.
+constexpr int ClockFloorMsPerFrame = 15;
+constexpr int ClockCeilingMsPerFrame = 250;
+constexpr int ClockCeilingMsPerRead = 10;
+bool CheckClockReadings(std::string& reason, int& frame);
 
 // 64-bit FNV-1a, value by value: the game's checksum is built with these.
 struct StateHash {

@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 
 int TargetFps = 60;
 
@@ -86,7 +87,9 @@ void RunEngineTest(int fps, float scale) {
             ResetDrawState();
             DrawBackground();
             DrawLoadingLogos(std::max(0.0f, 1 + static_cast<float>(RandomRange(-0.2, 0))));
-            for (int i = 0; i <= n; ++i) {
+            // Without video nothing is drawn: only the generator moves on, as the draws take it.
+            if (!platform::HasVideo()) SkipRandomSteps(static_cast<int64_t>(n + 1) * 4 * 2);
+            for (int i = 0; i <= n && platform::HasVideo(); ++i) {
                 SetDrawRotation(static_cast<float>(RandomInt(360, 1)));
                 SetDrawColour(0, 0, 0, 0);
                 SetDrawScale(spriteScale);

@@ -41,6 +41,7 @@ void StartGame(int firstLevel) {
     Lives = 5;
     DeathX = DeathY = 0;
     ContinuesUsed = 0;
+    PracticeGame = 0;
     GameEndState = 0;
     GameEnding = 0;
     Score = 0;
@@ -184,7 +185,10 @@ bool FinishGameFrame(int endFrameResult) {
         GameEnding = 99;
         GameEndCounter = QuitEndCounter;
     }
-    if (platform::KeyDown(KeyF5) && platform::KeyDown(KeyK)) Lives = 5;
+    if (PracticeKeysHeld()) {
+        Lives = 5;
+        PracticeGame = 1;
+    }
     // The full set of letters chimes once; again only after a continue has emptied it.
     if (LetterBits == AllLetters) {
         if (LettersChimed == 0) PlaySfx(SfxHatOn, 1, 1, 0);
@@ -194,6 +198,10 @@ bool FinishGameFrame(int endFrameResult) {
     }
     return GameEndCounter <= GameEndFrames;
 }
+
+bool GameOverAtFrameEnd() { return GameEndCounter > GameEndFrames; }
+
+bool PracticeKeysHeld() { return platform::KeyDown(KeyF5) && platform::KeyDown(KeyK); }
 
 void PlayGame(int firstLevel) {
     StartGame(firstLevel);

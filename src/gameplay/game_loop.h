@@ -20,6 +20,11 @@ void RunGameFrame();
 // Everything after EndFrame (whose result is given): a quit, the F5+K lives, the letters sound.
 // False once the game is over.
 bool FinishGameFrame(int endFrameResult);
+// Whether the game's last frame has just been played (true from its last frame end on: a run
+// that stops at that frame end, as a replay of it does, has seen the whole game), and whether F5
+// and K are held now (FinishGameFrame would mark the game as practice).
+bool GameOverAtFrameEnd();
+bool PracticeKeysHeld();
 
 // Camera target and camera for this frame (the boss holds it while its battle runs).
 void UpdateCamera();

@@ -33,6 +33,7 @@ int GameEndState = 0;
 int GameEnding = 0;
 int GameEndCounter = 0;
 int ContinuesUsed = 0;
+int PracticeGame = 0;
 int AnimClock = 0;
 int DeathX = 0, DeathY = 0;
 int LivesChangeTimer = 0;
@@ -86,6 +87,7 @@ void ResetGameState() {
     LevelIntroTimer = LevelEndTimer = 0;
     GameEndState = GameEnding = GameEndCounter = 0;
     ContinuesUsed = 0;
+    PracticeGame = 0;
     AnimClock = 0;
     DeathX = DeathY = 0;
     LivesChangeTimer = 0;
@@ -196,5 +198,7 @@ uint64_t PlayStateChecksum() {
     for (const int value : GameCounters) hash.Int(value);
     for (const int value : LevelCounters) hash.Int(value);
     for (const int value : MapTiles) hash.Int(value);
+    // Only when set, so the checksums of games played before the mark existed stay as they were.
+    if (PracticeGame != 0) hash.Int(PracticeGame);
     return hash.value;
 }

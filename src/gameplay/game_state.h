@@ -32,6 +32,9 @@ extern int GameEndState;    // 0 playing, 1 all levels done, 2 out of lives, 3 q
 extern int GameEnding;      // 0 playing, 1 ended, 99 quit
 extern int GameEndCounter;  // frames since the game ended; the loop stops after 160
 extern int ContinuesUsed;
+// 1 once F5 and K have been held together at a game frame's end (they refill the lives): the
+// game is practice. Never written into its score record.
+extern int PracticeGame;
 extern int AnimClock;  // degrees, +4 a frame, folded below 3600
 extern int DeathX, DeathY;
 extern int LivesChangeTimer;  // 1.. while "-1" rises, -1.. while "+1" rises

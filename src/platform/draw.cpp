@@ -482,12 +482,17 @@ FontHandle LoadFont(const std::string& path, int pixelSize) {
     int penX = 1, penY = 1, rowHeight = 0;
     for (int code = 32; code < 256; ++code) {
         if (code >= 127 && code < 160) continue;
-        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
+        // Without video only the advances are wanted (text is measured, never drawn).
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code),
+                         HasVideo() ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0) {
+            continue;
+        }
         FT_GlyphSlot slot = face->glyph;
         Glyph& glyph = font.glyphs[code];
         glyph.advance = static_cast<int>(slot->advance.x >> 6);
         glyph.bearingX = slot->bitmap_left;
         glyph.bearingY = slot->bitmap_top;
+        if (!HasVideo()) continue;
         const FT_Bitmap& bitmap = slot->bitmap;
         const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
         if (w <= 0 || h <= 0 || w >= AtlasWidth - 2) continue;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -122,6 +124,25 @@ void UnlockFolder() {
     if (lockDescriptor < 0) return;
     ::close(lockDescriptor);
     lockDescriptor = -1;
+}
+
+std::string MakeTemporaryFolder(const std::string& prefix, std::string& error) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = (base && base[0] == '/' ? std::string(base) : std::string("/tmp")) + "/" +
+                          prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+        error = "cannot make a temporary folder " + pattern + " (" + std::strerror(errno) + ")";
+        return std::string();
+    }
+    return name.data();
+}
+
+bool RemoveFolderTree(const std::string& path) {
+    std::error_code failure;
+    std::filesystem::remove_all(path, failure);
+    return !failure;
 }
 
 }  // namespace platform

@@ -36,4 +36,10 @@ bool FolderWritable(const std::string& path);
 bool LockFolder(const std::string& path, bool& held);
 void UnlockFolder();
 
+// A new private folder in $TMPDIR (or /tmp) named from `prefix`; empty, with `error`, when none
+// could be made.
+std::string MakeTemporaryFolder(const std::string& prefix, std::string& error);
+// Removes the folder `path` and everything in it (links are removed, never followed).
+bool RemoveFolderTree(const std::string& path);
+
 }  // namespace platform
