@@ -13,6 +13,7 @@
 #include "engine/folders.h"
 #include "engine/frame.h"
 #include "engine/hooks.h"
+#include "engine/kept_replays.h"
 #include "engine/palette.h"
 #include "engine/replay.h"
 #include "engine/settings.h"
@@ -85,6 +86,8 @@ void InstallGameHooks() {
     Hooks.pauseHeld = [] { return ControlDown(ControlPause); };
     Hooks.shutdown = Shutdown;
     Hooks.playChecksum = PlayStateChecksum;
+    Hooks.keepPlayState = KeepPlayState;
+    Hooks.keptPlayChecksum = KeptPlayStateChecksum;
 }
 
 void ResetStartUpState() {
@@ -103,6 +106,7 @@ bool FrontEndShouldQuit(bool escapeHeld) {
 void PlayFromFrontEnd(int firstLevel) {
     LeaveFrontEnd();
     PlayGame(firstLevel);
+    KeepGameReplay(Difficulty, Score);
     BackToFrontEnd();
     ++GamesPlayed;
 }

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/internal.h"
@@ -190,9 +192,8 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
     return true;
 }
 
-}  // namespace
-
-bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::string>& lines) {
+// The atomic save of WriteTextFileAtomic, with `write` putting the contents into the stream.
+bool SaveAtomic(const std::string& linkOrPath, const std::function<bool(std::FILE*)>& write) {
     // Renaming over a link would replace the link with a plain file: the user's link to the
     // file they keep elsewhere would be lost.
     const std::string path = FollowLinks(linkOrPath);
@@ -213,13 +214,7 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
     bool ok = true;
     // The new file keeps the old one's permissions (a player may keep it private).
     if (hadOld) ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
-    for (const std::string& line : lines) {
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
-            std::fwrite("\r\n", 1, 2, file) != 2) {
-            ok = false;
-            break;
-        }
-    }
+    ok = ok && write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = ::fsync(::fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
@@ -232,6 +227,42 @@ bool WriteTextFileAtomic(const std::string& linkOrPath, const std::vector<std::s
     internal::TellPageFileSaved(Resolve(CurrentDir(), path));
 #endif
     return true;
+}
+
+}  // namespace
+
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
+    return SaveAtomic(path, [&](std::FILE* file) {
+        for (const std::string& line : lines) {
+            if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+                std::fwrite("\r\n", 1, 2, file) != 2) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents) {
+    return SaveAtomic(path, [&](std::FILE* file) {
+        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    });
+}
+
+std::vector<std::string> FolderFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat info;
+        const std::string name = entry->d_name;
+        if (::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool CopyToNewFile(const std::string& from, const std::string& to) {
