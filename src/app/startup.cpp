@@ -252,6 +252,7 @@ void Shutdown() {
     platform::ShowPointer(true);
     WriteSettings();
     SaveScores();
+    HandOverRecordingAtItsEnd();
     LogLine("Closing Up");
     LogLine("");
     LogLine("Bye!");

@@ -387,14 +387,18 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
             return fail("expected FRAME[+READ] and an event, not '" + platform::QuotedPiece(line) +
                         "'");
         }
+        const std::string& kind = words[1];
         if (!events.empty() || !values.empty()) {
-            // Events must come in the order they were given.
+            // Events must come in the order they were given. A run that ends inside a wait ends
+            // its recording with the check and end of the frame end before, after that wait's
+            // reads.
+            const bool closing = kind == "check" || kind == "end";
             const TimedEvent* last = events.empty() ? nullptr : &events.back();
-            if (last && (frame < last->frame || (frame == last->frame && read < last->read))) {
+            if (last &&
+                (frame < last->frame || (frame == last->frame && read < last->read && !closing))) {
                 return fail("the frames go backwards");
             }
         }
-        const std::string& kind = words[1];
         long long number64 = 0;
         if (kind == "check") {
             uint64_t sum = 0;
@@ -588,6 +592,11 @@ void ReplayFrameEnded() {
     }
 }
 
+void HandOverRecordingAtItsEnd() {
+    if (mode != ReplayMode::Record || !keepRecording || !headWritten || lastFrameEnd < 0) return;
+    HandOverRecording(lastFrameEnd, LastFrameEndSum());
+}
+
 void FinishReplay() {
     if (mode == ReplayMode::Record) {
         ReplaySettingsDone();
@@ -597,14 +606,9 @@ void FinishReplay() {
             lastFrameEndSum = StateChecksum();
             lastFrameEndSumTaken = true;
         }
+        HandOverRecordingAtItsEnd();
         WriteCheck(lastFrameEnd, LastFrameEndSum());
         Write(std::to_string(lastFrameEnd) + " end");
-        // A game ended after the last frame end (--games): kept as the recording ends.
-        if (keepRecording) {
-            const auto keep = std::move(keepRecording);
-            keepRecording = nullptr;
-            keep(recorded);
-        }
         if (out && std::fclose(out) != 0 && !writeFailed) WriteFailed();
         out = nullptr;
         platform::SetInputTap(nullptr, nullptr, nullptr);

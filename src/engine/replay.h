@@ -84,8 +84,11 @@ void ReplayFrameEnded();
 // While recording: at the next frame end, `keep` is handed the recording from the start to that
 // frame end, closed there with the state's check and an end line, as a replay that plays back to
 // there (the recording itself goes on). If the run ends first, `keep` gets the whole recording
-// at its finish. Nothing happens when not recording.
+// at its end (HandOverRecordingAtItsEnd, or FinishReplay). Nothing happens when not recording.
 void KeepRecordingAtFrameEnd(std::function<void(const std::string&)> keep);
+// At shutdown, before the log's last lines: a keep still waiting (the run ends before the next
+// frame end, as --games ends it) is handed the recording as it will end, at the last frame end.
+void HandOverRecordingAtItsEnd();
 // At shutdown: a recording notes its end; playback says how it went (a check the run never
 // reached fails it).
 void FinishReplay();

@@ -182,18 +182,16 @@ constexpr int StateNumberCount = 36, StateFloatCount = 11;
 // The game's numbers and floats the checksum reads, in its order.
 void GatherStateValues(int* numbers, float* floats) {
     const int gathered[] = {
-        GamePhase,    Difficulty, GameDifficulty, LevelNumber,     Lives,
-        Score,        Apples,     LetterBits,     HatId,           HatTimer,
-        HeldWeapon,   SafeTimer,  AliveAllLevel,  LevelIntroTimer, LevelEndTimer,
-        GameEndState, GameEnding, GameEndCounter, ContinuesUsed,   AnimClock,
-        PlayerFacing, JumpLatch,  GroundFrames,   SpringBoost,     ThrowLatch,
-        FallCount,    BossSeen,   BossActive,     BossHealth,      BossKind,
-        BossX,        BossY,      BossCooldown,   BossTier,        CameraLeadX,
-        RandomState};
+        GamePhase,     Difficulty,      GameDifficulty, LevelNumber,  Lives,        Score,
+        Apples,        LetterBits,      HatId,          HatTimer,     HeldWeapon,   SafeTimer,
+        AliveAllLevel, LevelIntroTimer, LevelEndTimer,  GameEndState, GameEnding,   GameEndCounter,
+        ContinuesUsed, AnimClock,       PlayerFacing,   JumpLatch,    GroundFrames, SpringBoost,
+        ThrowLatch,    FallCount,       BossSeen,       BossActive,   BossHealth,   BossKind,
+        BossX,         BossY,           BossCooldown,   BossTier,     CameraLeadX,  RandomState};
     static_assert(sizeof gathered / sizeof gathered[0] == StateNumberCount, "the state's numbers");
-    const float gatheredFloats[] = {PlayerX,   PlayerY,    PlayerVX,  PlayerVY,
-                                    TopSpeed,  JumpPhase,  JumpSpeedX, StepClock,
-                                    CameraX,   CameraY,    CameraTargetX};
+    const float gatheredFloats[] = {PlayerX,  PlayerY,   PlayerVX,     PlayerVY,
+                                    TopSpeed, JumpPhase, JumpSpeedX,   StepClock,
+                                    CameraX,  CameraY,   CameraTargetX};
     static_assert(sizeof gatheredFloats / sizeof gatheredFloats[0] == StateFloatCount,
                   "the state's floats");
     std::copy(std::begin(gathered), std::end(gathered), numbers);
