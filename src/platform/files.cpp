@@ -299,7 +299,13 @@ bool CreateEmptyFile(const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-bool DeleteFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+    if (std::remove(path.c_str()) != 0) return false;
+#ifdef __EMSCRIPTEN__
+    internal::TellPageFileDeleted(Resolve(CurrentDir(), path));
+#endif
+    return true;
+}
 
 struct TextWriter {
     std::FILE* file;
