@@ -502,29 +502,50 @@ TEST_F(ReplayRunTest, APadPluggedInMidRunPlaysBackWithTheRecordedBindings) {
     }
 }
 
-// Runs that end inside a frame rather than at a frame end: the recording ends at the last frame
-// end, with the state as it was there, so that its playback (which stops at a frame end) meets
-// the last checksum too.
-TEST_F(ReplayRunTest, ARunThatEndsInsideAFrameReplaysToItsLastFrame) {
+// However a recording ends, it ends at its last frame end with the state's check there, and
+// plays back to that frame with every checksum equal. Some runs end inside a frame rather than
+// at a frame end (their state has moved on since: the check must be of the state as it was), and
+// a game kept in the player's folder is the recording cut at the frame end after that game.
+TEST_F(ReplayRunTest, EveryWayARecordingEndsReplaysToItsLastFrame) {
     struct Case {
         const char* what;
         std::string arguments;
         const char* script;
+        bool kept;  // the replay kept of the game, not the --record file
     };
+    const char* const quitGame =
+        "700 key Escape down\n701 key Escape up\n720 key Down down\n722 key Down up\n"
+        "740 key Space down\n742 key Space up\n";
     const Case cases[] = {
-        {"quit from the title with Escape", "", "500 key Escape down\n"},
+        {"quit from the title with Escape", "", "500 key Escape down\n", false},
         {"a whole autoplayed game, then --games 1 ends the run",
-         "--level 0 1 --autoplay --games 1 --frames 40000", ""},
+         "--level 0 1 --autoplay --games 1 --frames 40000", "", false},
+        {"a game's end: the kept replay of a game quit from the pause menu",
+         "--level 0 1 --frames 1000", quitGame, true},
+        {"the window closed inside a frame, while the pause menu waits for Escape's release",
+         "--level 0 1", "700 key Escape down\n705 close\n", false},
+        {"--frames N, at a frame end", "--level 0 1 --frames 900", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root + "/Files/284/replays");
         const std::string script = root + "/run.script", recording = root + "/run.rpl";
         std::ofstream(script) << c.script;
         const RunResult record =
             RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root + " --headless --no-video " +
                        c.arguments + " --script " + script + " --record " + recording + " 2>&1");
         ASSERT_EQ(record.exitCode, 0) << record.output;
-        const std::vector<std::string> lines = ReadLines(recording);
+        std::string played = recording;
+        if (c.kept) {
+            std::vector<std::string> kept;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(root + "/Files/284/replays")) {
+                kept.push_back(entry.path().string());
+            }
+            ASSERT_EQ(kept.size(), 1u);
+            played = kept[0];
+        }
+        const std::vector<std::string> lines = ReadLines(played);
         ASSERT_GE(lines.size(), 2u);
         // The last frame end's checksum, then the end at that frame.
         const std::string last = lines.back().substr(0, lines.back().find(' '));
@@ -532,7 +553,7 @@ TEST_F(ReplayRunTest, ARunThatEndsInsideAFrameReplaysToItsLastFrame) {
         EXPECT_EQ(lines[lines.size() - 2].rfind(last + " check ", 0), 0u)
             << lines[lines.size() - 2];
 
-        const RunResult replay = Play(recording);
+        const RunResult replay = Play(played);
         EXPECT_EQ(replay.exitCode, 0) << replay.output;
         EXPECT_NE(replay.output.find("played to frame " + last + ", all "), std::string::npos)
             << replay.output;

@@ -14,6 +14,7 @@
 #include "engine/folders.h"
 #include "engine/frame.h"
 #include "engine/hooks.h"
+#include "engine/kept_replays.h"
 #include "engine/palette.h"
 #include "engine/replay.h"
 #include "engine/settings.h"
@@ -92,6 +93,8 @@ void InstallGameHooks() {
     Hooks.pauseHeld = [] { return ControlDown(ControlPause); };
     Hooks.shutdown = Shutdown;
     Hooks.playChecksum = PlayStateChecksum;
+    Hooks.keepPlayState = KeepPlayState;
+    Hooks.keptPlayChecksum = KeptPlayStateChecksum;
 }
 
 void ResetStartUpState() {
@@ -112,6 +115,7 @@ void PlayFromFrontEnd(int firstLevel, bool fromTitle) {
     NoteGameStarted(fromTitle, GamesPlayed);
     PlayGame(firstLevel);
     NoteFinishedGame();
+    KeepGameReplay(Difficulty, Score);
     BackToFrontEnd();
     ++GamesPlayed;
 }
@@ -257,6 +261,7 @@ void Shutdown() {
     platform::ShowPointer(true);
     WriteSettings();
     SaveScores();
+    HandOverRecordingAtItsEnd();
     LogLine("Closing Up");
     LogLine("");
     LogLine("Bye!");

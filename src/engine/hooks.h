@@ -39,6 +39,10 @@ struct EngineHooks {
     // A checksum of the state play has reached (objects, hero, counters, camera, score), for the
     // replays' checkpoints.
     uint64_t (*playChecksum)();
+    // The same checksum put off: the state copied as it is now (cheap), and later the checksum
+    // of that copy.
+    void (*keepPlayState)();
+    uint64_t (*keptPlayChecksum)();
 };
 
 extern EngineHooks Hooks;

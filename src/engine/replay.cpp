@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -34,8 +35,11 @@ ReplayMode mode = ReplayMode::Off;
 std::string replayPath;
 int waitReads = 0;
 
-// Recording.
+// Recording: into a file (--record), and always in memory, for the replays kept of the games.
 std::FILE* out = nullptr;
+std::string recorded;
+// What to do with the recording at the next frame end (see KeepRecordingAtFrameEnd).
+std::function<void(const std::string&)> keepRecording;
 // A write failed (a full disk): said once, nothing more is written, and the run fails at its end.
 bool writeFailed = false;
 std::vector<std::string> head;
@@ -45,9 +49,11 @@ bool headWritten = false;
 int lastCheckWritten = -1;
 // The state at the last frame end. A run may end inside a frame (a player quitting from the
 // title, --games): playback stops at a frame end, so the recording ends at the last one, with
-// the state as it was there.
+// the state as it was there. Its checksum is taken at once only where a check falls; at the other
+// frame ends the state is copied and hashed only if the run ends before the next.
 int lastFrameEnd = -1;
 uint64_t lastFrameEndSum = 0;
+bool lastFrameEndSumTaken = false;
 
 // Playback.
 int (*codeOfName)(const std::string&) = nullptr;
@@ -127,6 +133,8 @@ void Write(const std::string& line) {
         early.push_back(line);
         return;
     }
+    recorded += line;
+    recorded += '\n';
     if (!out || writeFailed) return;
     if (std::fputs(line.c_str(), out) == EOF || std::fputc('\n', out) == EOF) WriteFailed();
 }
@@ -147,6 +155,15 @@ std::string HexOf(uint64_t value) {
 }
 
 uint64_t StateChecksum() { return Hooks.playChecksum ? Hooks.playChecksum() : 0; }
+
+// The checksum of the state at the last frame end.
+uint64_t LastFrameEndSum() {
+    if (!lastFrameEndSumTaken) {
+        lastFrameEndSum = Hooks.keptPlayChecksum ? Hooks.keptPlayChecksum() : StateChecksum();
+        lastFrameEndSumTaken = true;
+    }
+    return lastFrameEndSum;
+}
 
 void WriteCheck(int frame, uint64_t sum) {
     if (lastCheckWritten == frame) return;
@@ -171,6 +188,17 @@ bool CompareCheck() {
              std::to_string(checksMatched) + " earlier checksums were equal",
          FrameNumber);
     return false;
+}
+
+// Hands the recording so far, closed at this frame end with its check and end, to the keeper
+// asked for; the recording goes on.
+void HandOverRecording(int frame, uint64_t sum) {
+    const auto keep = std::move(keepRecording);
+    keepRecording = nullptr;
+    std::string text = recorded;
+    if (lastCheckWritten != frame) text += std::to_string(frame) + " check " + HexOf(sum) + "\n";
+    text += std::to_string(frame) + " end\n";
+    keep(text);
 }
 
 bool ParseWhole(const std::string& word, long long low, long long high, long long& value) {
@@ -268,9 +296,16 @@ void StateHash::Float(float number) {
 
 ReplayMode CurrentReplayMode() { return mode; }
 
+void KeepRecordingAtFrameEnd(std::function<void(const std::string&)> keep) {
+    if (mode == ReplayMode::Record) keepRecording = std::move(keep);
+}
+
 void ResetReplay() {
     if (out) std::fclose(out);
     out = nullptr;
+    recorded.clear();
+    recorded.shrink_to_fit();
+    keepRecording = nullptr;
     writeFailed = false;
     platform::SetInputTap(nullptr, nullptr, nullptr);
     platform::SetInputHandFed(false);
@@ -283,6 +318,7 @@ void ResetReplay() {
     lastCheckWritten = -1;
     lastFrameEnd = -1;
     lastFrameEndSum = 0;
+    lastFrameEndSumTaken = false;
     codeOfName = nullptr;
     events.clear();
     nextEvent = 0;
@@ -309,14 +345,16 @@ void ResetReplay() {
 bool StartRecording(const std::string& path, std::string (*keyName)(int),
                     int (*keyCodeOfName)(const std::string&), std::string& error) {
     ResetReplay();
-    if (platform::FileType(path) == platform::FileFolder) {
-        error = path + ": is a folder, not a replay file";
-        return false;
-    }
-    out = std::fopen(path.c_str(), "w");
-    if (!out) {
-        error = path + ": cannot write the replay (" + std::strerror(errno) + ")";
-        return false;
+    if (!path.empty()) {
+        if (platform::FileType(path) == platform::FileFolder) {
+            error = path + ": is a folder, not a replay file";
+            return false;
+        }
+        out = std::fopen(path.c_str(), "w");
+        if (!out) {
+            error = path + ": cannot write the replay (" + std::strerror(errno) + ")";
+            return false;
+        }
     }
     mode = ReplayMode::Record;
     replayPath = path;
@@ -426,14 +464,18 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
             return fail("expected FRAME[+READ] and an event, not '" + platform::QuotedPiece(line) +
                         "'");
         }
+        const std::string& kind = words[1];
         if (!events.empty() || !values.empty()) {
-            // Events must come in the order they were given.
+            // Events must come in the order they were given. A run that ends inside a wait ends
+            // its recording with the check and end of the frame end before, after that wait's
+            // reads.
+            const bool closing = kind == "check" || kind == "end";
             const TimedEvent* last = events.empty() ? nullptr : &events.back();
-            if (last && (frame < last->frame || (frame == last->frame && read < last->read))) {
+            if (last &&
+                (frame < last->frame || (frame == last->frame && read < last->read && !closing))) {
                 return fail("the frames go backwards");
             }
         }
-        const std::string& kind = words[1];
         long long number64 = 0;
         if (read > 0) lastReadOfFrame[frame] = std::max(lastReadOfFrame[frame], read);
         if (kind == "check") {
@@ -628,12 +670,24 @@ bool RecordedPadBindings(int slot, std::vector<std::pair<int, int>>& bindings) {
 void ReplayFrameEnded() {
     if (mode == ReplayMode::Record) {
         lastFrameEnd = FrameNumber;
-        lastFrameEndSum = StateChecksum();
+        lastFrameEndSumTaken = false;
+        if (FrameNumber % CheckEvery == 0 || keepRecording || !Hooks.keepPlayState) {
+            lastFrameEndSum = StateChecksum();
+            lastFrameEndSumTaken = true;
+        } else {
+            Hooks.keepPlayState();
+        }
         if (FrameNumber % CheckEvery == 0) WriteCheck(FrameNumber, lastFrameEndSum);
+        if (keepRecording && headWritten) HandOverRecording(FrameNumber, lastFrameEndSum);
         if (headWritten) Flush();
     } else if (mode == ReplayMode::Play) {
         if (!CompareCheck() || FrameNumber >= endFrame) EndProgram();
     }
+}
+
+void HandOverRecordingAtItsEnd() {
+    if (mode != ReplayMode::Record || !keepRecording || !headWritten || lastFrameEnd < 0) return;
+    HandOverRecording(lastFrameEnd, LastFrameEndSum());
 }
 
 void FinishReplay() {
@@ -643,8 +697,10 @@ void FinishReplay() {
             // Over before the first frame ended: the state as it is.
             lastFrameEnd = FrameNumber;
             lastFrameEndSum = StateChecksum();
+            lastFrameEndSumTaken = true;
         }
-        WriteCheck(lastFrameEnd, lastFrameEndSum);
+        HandOverRecordingAtItsEnd();
+        WriteCheck(lastFrameEnd, LastFrameEndSum());
         Write(std::to_string(lastFrameEnd) + " end");
         if (out && std::fclose(out) != 0 && !writeFailed) WriteFailed();
         out = nullptr;

@@ -24,6 +24,7 @@
 // in input scripts. Lines are at most 64 KiB long and hold no control characters.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,9 +38,10 @@ ReplayMode CurrentReplayMode();
 // Back to Off, everything dropped (a recording's file is closed).
 void ResetReplay();
 
-// Starts recording into `path` (written as the run goes, so a run cut short keeps what it did).
-// Call after any input script is loaded and before the first input read. `keyName` and
-// `keyCodeOfName` name the keys as the game shows them.
+// Starts recording into `path` (written as the run goes, so a run cut short keeps what it did),
+// or only in memory when `path` is empty; a recording is held in memory either way, for
+// KeepRecordingAtFrameEnd. Call after any input script is loaded and before the first input
+// read. `keyName` and `keyCodeOfName` name the keys as the game shows them.
 bool StartRecording(const std::string& path, std::string (*keyName)(int),
                     int (*keyCodeOfName)(const std::string&), std::string& error);
 
@@ -83,6 +85,14 @@ int PlayClock();
 // compared and the run stopped at the first difference), and playback's end at the recorded last
 // frame.
 void ReplayFrameEnded();
+// While recording: at the next frame end, `keep` is handed the recording from the start to that
+// frame end, closed there with the state's check and an end line, as a replay that plays back to
+// there (the recording itself goes on). If the run ends first, `keep` gets the whole recording
+// at its end (HandOverRecordingAtItsEnd, or FinishReplay). Nothing happens when not recording.
+void KeepRecordingAtFrameEnd(std::function<void(const std::string&)> keep);
+// At shutdown, before the log's last lines: a keep still waiting (the run ends before the next
+// frame end, as --games ends it) is handed the recording as it will end, at the last frame end.
+void HandOverRecordingAtItsEnd();
 // At shutdown: a recording notes its end; playback says how it went (a check the run never
 // reached fails it).
 void FinishReplay();

@@ -1,5 +1,8 @@
 #include "gameplay/game_state.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "audio/sound_effects.h"
 #include "engine/date_stamp.h"
 #include "engine/debug_log.h"
@@ -174,31 +177,80 @@ void AddGameRecord() {
     AddRecord(record);
 }
 
-uint64_t PlayStateChecksum() {
+namespace {
+
+constexpr int StateNumberCount = 36, StateFloatCount = 11;
+
+// The game's numbers and floats the checksum reads, in its order.
+void GatherStateValues(int* numbers, float* floats) {
+    const int gathered[] = {
+        GamePhase,     Difficulty,      GameDifficulty, LevelNumber,  Lives,        Score,
+        Apples,        LetterBits,      HatId,          HatTimer,     HeldWeapon,   SafeTimer,
+        AliveAllLevel, LevelIntroTimer, LevelEndTimer,  GameEndState, GameEnding,   GameEndCounter,
+        ContinuesUsed, AnimClock,       PlayerFacing,   JumpLatch,    GroundFrames, SpringBoost,
+        ThrowLatch,    FallCount,       BossSeen,       BossActive,   BossHealth,   BossKind,
+        BossX,         BossY,           BossCooldown,   BossTier,     CameraLeadX,  RandomState};
+    static_assert(sizeof gathered / sizeof gathered[0] == StateNumberCount, "the state's numbers");
+    const float gatheredFloats[] = {PlayerX,  PlayerY,   PlayerVX,     PlayerVY,
+                                    TopSpeed, JumpPhase, JumpSpeedX,   StepClock,
+                                    CameraX,  CameraY,   CameraTargetX};
+    static_assert(sizeof gatheredFloats / sizeof gatheredFloats[0] == StateFloatCount,
+                  "the state's floats");
+    std::copy(std::begin(gathered), std::end(gathered), numbers);
+    std::copy(std::begin(gatheredFloats), std::end(gatheredFloats), floats);
+}
+
+uint64_t HashState(const ObjectSlot* slots, const int* numbers, const float* floats,
+                   const int* gameCounters, const int* levelCounters, const int* tiles,
+                   int practice) {
     StateHash hash;
-    for (const ObjectSlot& slot : ObjectSlots) {
-        const float* fields = &slot.Kind;
+    for (int slot = 0; slot < ObjectSlotCount; ++slot) {
+        const float* fields = &slots[slot].Kind;
         for (int i = 0; i < 20; ++i) hash.Float(fields[i]);
     }
-    for (const int value :
-         {GamePhase,    Difficulty, GameDifficulty, LevelNumber,     Lives,
-          Score,        Apples,     LetterBits,     HatId,           HatTimer,
-          HeldWeapon,   SafeTimer,  AliveAllLevel,  LevelIntroTimer, LevelEndTimer,
-          GameEndState, GameEnding, GameEndCounter, ContinuesUsed,   AnimClock,
-          PlayerFacing, JumpLatch,  GroundFrames,   SpringBoost,     ThrowLatch,
-          FallCount,    BossSeen,   BossActive,     BossHealth,      BossKind,
-          BossX,        BossY,      BossCooldown,   BossTier,        CameraLeadX,
-          RandomState}) {
-        hash.Int(value);
-    }
-    for (const float value : {PlayerX, PlayerY, PlayerVX, PlayerVY, TopSpeed, JumpPhase, JumpSpeedX,
-                              StepClock, CameraX, CameraY, CameraTargetX}) {
-        hash.Float(value);
-    }
-    for (const int value : GameCounters) hash.Int(value);
-    for (const int value : LevelCounters) hash.Int(value);
-    for (const int value : MapTiles) hash.Int(value);
+    for (int i = 0; i < StateNumberCount; ++i) hash.Int(numbers[i]);
+    for (int i = 0; i < StateFloatCount; ++i) hash.Float(floats[i]);
+    for (size_t i = 0; i < std::size(GameCounters); ++i) hash.Int(gameCounters[i]);
+    for (size_t i = 0; i < std::size(LevelCounters); ++i) hash.Int(levelCounters[i]);
+    for (int i = 0; i < MapCells; ++i) hash.Int(tiles[i]);
     // Only when set, so the checksums of games played before the mark existed stay as they were.
-    if (PracticeGame != 0) hash.Int(PracticeGame);
+    if (practice != 0) hash.Int(practice);
     return hash.value;
+}
+
+// What the checksum reads, as it was at the last KeepPlayState: copying it is a small part of
+// what hashing it costs.
+struct KeptState {
+    ObjectSlot slots[ObjectSlotCount];
+    int numbers[StateNumberCount];
+    float floats[StateFloatCount];
+    int gameCounters[std::size(GameCounters)];
+    int levelCounters[std::size(LevelCounters)];
+    int tiles[MapCells];
+    int practice;
+};
+KeptState kept;
+
+}  // namespace
+
+uint64_t PlayStateChecksum() {
+    int numbers[StateNumberCount];
+    float floats[StateFloatCount];
+    GatherStateValues(numbers, floats);
+    return HashState(ObjectSlots, numbers, floats, GameCounters, LevelCounters, MapTiles,
+                     PracticeGame);
+}
+
+void KeepPlayState() {
+    GatherStateValues(kept.numbers, kept.floats);
+    std::copy(std::begin(ObjectSlots), std::end(ObjectSlots), kept.slots);
+    std::copy(std::begin(GameCounters), std::end(GameCounters), kept.gameCounters);
+    std::copy(std::begin(LevelCounters), std::end(LevelCounters), kept.levelCounters);
+    std::copy(std::begin(MapTiles), std::end(MapTiles), kept.tiles);
+    kept.practice = PracticeGame;
+}
+
+uint64_t KeptPlayStateChecksum() {
+    return HashState(kept.slots, kept.numbers, kept.floats, kept.gameCounters, kept.levelCounters,
+                     kept.tiles, kept.practice);
 }

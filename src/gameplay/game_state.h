@@ -104,6 +104,11 @@ void ResetGameState();
 // The state play has reached, as one number: the object table, the hero, the game's counters,
 // the camera, the score, the tiles and the generator. Replays compare it every 60 frames.
 uint64_t PlayStateChecksum();
+// A copy of what that checksum reads, kept at a frame end, and the checksum of the copy: a
+// recording keeps one at every frame end and hashes it only when the run ends inside the next
+// frame (hashing the state costs far more than copying it).
+void KeepPlayState();
+uint64_t KeptPlayStateChecksum();
 
 // Points a score popup shows, as the game counts them: doubled under hat 7, then added to the
 // score and to the level's and the lifetime's point counters. Returns the points shown.

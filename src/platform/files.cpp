@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/internal.h"
@@ -191,12 +193,21 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
     return true;
 }
 
-}  // namespace
+// Lines ending in CR LF.
+bool WriteLines(std::FILE* file, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+            std::fwrite("\r\n", 1, 2, file) != 2) {
+            return false;
+        }
+    }
+    return true;
+}
 
-namespace {
-
-bool WriteAtomic(const std::string& linkOrPath, const std::vector<std::string>& lines,
-                 bool privateFile) {
+// The atomic save of WriteTextFileAtomic, with `write` putting the contents into the stream; a
+// private file (a secret) is made 0600 before a byte of it is written.
+bool SaveAtomic(const std::string& linkOrPath, const std::function<bool(std::FILE*)>& write,
+                bool privateFile = false) {
     // Renaming over a link would replace the link with a plain file: the user's link to the
     // file they keep elsewhere would be lost.
     const std::string path = FollowLinks(linkOrPath);
@@ -215,20 +226,13 @@ bool WriteAtomic(const std::string& linkOrPath, const std::vector<std::string>& 
         return false;
     }
     bool ok = true;
-    // The new file keeps the old one's permissions (a player may keep it private); a secret's
-    // file is private before a byte of it is written.
+    // The new file keeps the old one's permissions (a player may keep it private).
     if (privateFile) {
         ok = ::fchmod(::fileno(file), 0600) == 0;
     } else if (hadOld) {
         ok = ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
     }
-    for (const std::string& line : lines) {
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
-            std::fwrite("\r\n", 1, 2, file) != 2) {
-            ok = false;
-            break;
-        }
-    }
+    ok = ok && write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = ::fsync(::fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
@@ -246,11 +250,33 @@ bool WriteAtomic(const std::string& linkOrPath, const std::vector<std::string>& 
 }  // namespace
 
 bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
-    return WriteAtomic(path, lines, false);
+    return SaveAtomic(path, [&](std::FILE* file) { return WriteLines(file, lines); });
 }
 
 bool WritePrivateTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
-    return WriteAtomic(path, lines, true);
+    return SaveAtomic(path, [&](std::FILE* file) { return WriteLines(file, lines); }, true);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents) {
+    return SaveAtomic(path, [&](std::FILE* file) {
+        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    });
+}
+
+std::vector<std::string> FolderFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat info;
+        const std::string name = entry->d_name;
+        if (::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool ReadFileBytes(const std::string& path, size_t maxBytes, std::string& content, bool& tooLong,
@@ -326,7 +352,13 @@ bool CreateEmptyFile(const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-bool DeleteFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+    if (std::remove(path.c_str()) != 0) return false;
+#ifdef __EMSCRIPTEN__
+    internal::TellPageFileDeleted(Resolve(CurrentDir(), path));
+#endif
+    return true;
+}
 
 struct TextWriter {
     std::FILE* file;

@@ -42,6 +42,13 @@ bool ReadFileBytes(const std::string& path, size_t maxBytes, std::string& conten
 // Whether the program's standard output is a terminal (where a progress line may redraw itself).
 bool StandardOutputIsTerminal();
 
+// The same for bytes written as they are (no line ends added).
+bool WriteFileAtomic(const std::string& path, const std::string& contents);
+
+// The names of the regular files in `folder` (not links, not folders), sorted; empty when it
+// cannot be read.
+std::vector<std::string> FolderFileNames(const std::string& folder);
+
 // Whether `path`, through any links, is something that is neither a regular file nor a folder
 // (a device, a FIFO, a socket): nothing to read as a text, nor to save over.
 bool IsSpecialFile(const std::string& path);

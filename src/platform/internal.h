@@ -28,6 +28,8 @@ void BrowserFrameStarted();
 void BrowserFrameShown();
 // A file was saved: the page keeps a copy in the browser's storage (Setup.ini, the scores).
 void TellPageFileSaved(const std::string& path);
+// A file was removed: the page drops its copy, if it keeps one (a pruned replay).
+void TellPageFileDeleted(const std::string& path);
 #endif
 
 }  // namespace platform::internal

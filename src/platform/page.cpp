@@ -73,6 +73,8 @@ void OfferFileToPlayer(const std::string& path) { CallPage("glowhopOffer", path)
 
 void internal::TellPageFileSaved(const std::string& path) { CallPage("glowhopSaved", path); }
 
+void internal::TellPageFileDeleted(const std::string& path) { CallPage("glowhopDeleted", path); }
+
 double internal::BrowserClockAheadMs() { return keptMs; }
 
 void internal::BrowserSleep(int ms) {
