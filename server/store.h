@@ -14,7 +14,7 @@
 namespace server {
 
 class StoreUnavailable : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -23,16 +23,16 @@ const char* RunStatusName(RunStatus status);
 
 // A run as it is handed in, checked at the edge.
 struct Submission {
-    std::string name;         // trimmed and validated
-    std::string address;      // the sender's address, for the pending-runs cap
-    std::string gameVersion;  // from the replay's head
-    std::string body;         // the replay as sent
-    std::string bodyHash;     // SHA-256 of the body, hex
-    std::string tokenHash;    // SHA-256 of the presented token, or empty when none was sent
-    std::string newTokenHash; // what the name gets if it is new
-    std::string submitted;    // "2026-12-16T03:00:00Z"
+    std::string name;          // trimmed and validated
+    std::string address;       // the sender's address, for the pending-runs cap
+    std::string gameVersion;   // from the replay's head
+    std::string body;          // the replay as sent
+    std::string bodyHash;      // SHA-256 of the body, hex
+    std::string tokenHash;     // SHA-256 of the presented token, or empty when none was sent
+    std::string newTokenHash;  // what the name gets if it is new
+    std::string submitted;     // "2026-12-16T03:00:00Z"
     int64_t maxPendingPerAddress = 0;
-    int64_t maxPending = 0;   // the whole queue
+    int64_t maxPending = 0;  // the whole queue
 };
 
 struct SubmitResult {
@@ -41,7 +41,7 @@ struct SubmitResult {
         NameTaken,       // the token is missing or wrong
         TooManyPending,  // this address has its cap of runs waiting
         QueueFull,
-        SameRun,         // the same bytes are already verified: id is that run
+        SameRun,  // the same bytes are already verified: id is that run
     };
     Outcome outcome = Outcome::Accepted;
     int64_t id = 0;
@@ -113,11 +113,11 @@ enum class FinishResult {
     Verified,
     Duplicate,  // rejected: the same trace is on the board already (duplicateOf)
     Rejected,
-    Lost,       // the lease had passed to someone else, or the run was already decided
+    Lost,  // the lease had passed to someone else, or the run was already decided
 };
 
 class Store {
-public:
+  public:
     virtual ~Store() = default;
 
     virtual SubmitResult Submit(const Submission& submission) = 0;
