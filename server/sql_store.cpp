@@ -106,6 +106,15 @@ class Pool {
         ready_.notify_one();
     }
 
+    // Closes every idle connection: after one was found lost, the others kept as long are too.
+    void DropIdle() {
+        std::vector<std::unique_ptr<Connection>> lost;
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ -= idle_.size();
+        lost.swap(idle_);
+        ready_.notify_all();
+    }
+
   private:
     Factory factory_;
     size_t size_;
@@ -123,10 +132,12 @@ class Transaction {
         try {
             connection_->Begin(write);
         } catch (const StoreUnavailable&) {
-            // A connection kept from before the database went away: one fresh try.
+            // A connection kept from before the database went away (and so every idle one):
+            // one try on a fresh connection.
             const bool stale = !connection_->Usable();
             pool_.Give(std::move(connection_));
             if (!stale) throw;
+            pool_.DropIdle();
             connection_ = pool_.Take();
             try {
                 connection_->Begin(write);
