@@ -60,8 +60,11 @@ TEST_F(Postgres, ADatabaseThatGoesAwayMeans503UntilItIsBack) {
 }
 
 TEST_F(Postgres, TwoServersShareOneQueueAndVerifyEachRunOnce) {
-    const std::vector<std::string> args = {"--database",     database_, "--workers",     "2",
-                                           "--submit-burst", "1000",    "--max-pending", "1000"};
+    // Without the sandbox: the queue is what this tests, and bubblewrap's start-up would make
+    // up most of its time.
+    const std::vector<std::string> args = {"--database",    database_, "--workers",      "2",
+                                           "--sandbox",     "none",    "--submit-burst", "1000",
+                                           "--max-pending", "1000"};
     ServerProcess one(folder_.path(), args, "one.log");
     ServerProcess two(folder_.path(), args, "two.log");
     ASSERT_TRUE(one.running()) << one.Log();
