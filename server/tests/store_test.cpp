@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -79,6 +80,37 @@ class StoreTest : public ::testing::TestWithParam<Database> {
         EXPECT_EQ(job.runId, id);
         int64_t duplicateOf = 0;
         return store_->FinishVerified(job, verdict, duplicateOf);
+    }
+
+    // Runs one statement straight on the test's database, beside the store, and gives the
+    // first column of its first row as a number (-1 when it gave none or failed).
+    int64_t Count(const std::string& sql) {
+        std::string text;
+        if (GetParam() == Database::Postgres) {
+            std::unique_ptr<PGconn, void (*)(PGconn*)> connection(PQconnectdb(database_.c_str()),
+                                                                  PQfinish);
+            std::unique_ptr<PGresult, void (*)(PGresult*)> result(
+                PQexec(connection.get(), sql.c_str()), PQclear);
+            if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) < 1) {
+                ADD_FAILURE() << sql << ": " << PQerrorMessage(connection.get());
+                return -1;
+            }
+            text = PQgetvalue(result.get(), 0, 0);
+        } else {
+            sqlite3* connection = nullptr;
+            sqlite3_open(database_.c_str(), &connection);
+            std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(connection, sqlite3_close);
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr);
+            std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finisher(statement,
+                                                                           sqlite3_finalize);
+            if (sqlite3_step(statement) != SQLITE_ROW) {
+                ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection);
+                return -1;
+            }
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        return std::stoll(text);
     }
 
     TestFolder folder_;
@@ -410,6 +442,52 @@ TEST_P(StoreTest, WorkersSharingTheQueueDecideEachRunExactlyOnce) {
         if (run->status == RunStatus::Verified) ++verified;
     }
     EXPECT_EQ(store_->Board({0, 100, 0, "", true}).total, verified);
+}
+
+// Servers started together on a new database: the one migrating makes the others wait, and
+// each gets a working store.
+TEST_P(StoreTest, StoresOpenedAtOnceOnANewDatabaseAllWork) {
+    store_.reset();
+    database_ =
+        GetParam() == Database::Postgres ? NewPostgresDatabase() : folder_.path() + "/fresh.db";
+    ASSERT_FALSE(database_.empty());
+    std::vector<std::unique_ptr<Store>> stores(4);
+    std::vector<std::string> errors(stores.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < stores.size(); ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                stores[i] = server::OpenStore(database_);
+            } catch (const std::exception& error) {
+                errors[i] = error.what();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < stores.size(); ++i) {
+        ASSERT_TRUE(stores[i]) << "store " << i << ": " << errors[i];
+        EXPECT_EQ(stores[i]->Submit(Run("Player " + std::to_string(i))).outcome,
+                  SubmitResult::Outcome::Accepted)
+            << i;
+    }
+    EXPECT_EQ(stores[0]->PendingCount(), 4);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM schema_migrations"), Count("SELECT MAX(version) FROM "
+                                                                     "schema_migrations"));
+}
+
+TEST_P(StoreTest, ASchemaNewerThanTheServerKnowsStopsItAtStart) {
+    const int64_t known = Count("SELECT MAX(version) FROM schema_migrations");
+    ASSERT_GE(known, 1);
+    Count("INSERT INTO schema_migrations (version, applied) VALUES (" + std::to_string(known + 1) +
+          ", 'later') RETURNING version");
+    try {
+        server::OpenStore(database_);
+        ADD_FAILURE() << "a store opened a newer schema";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "the database has schema version " + std::to_string(known + 1) +
+                      ", newer than this server's " + std::to_string(known));
+    }
 }
 
 // PostgreSQL only: the database stops and starts under a running store.
