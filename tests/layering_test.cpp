@@ -1,5 +1,7 @@
 // The source tree's one rule: a folder includes only itself and the folders below it, and only
 // the platform layer includes a library's headers. Checked over every #include line of src/.
+// The leaderboard server (server/) is a program of its own: it includes only its own files and
+// no game code, and the game includes nothing of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,6 +102,34 @@ std::vector<std::string> Breaches(const std::vector<Include>& includes) {
     return breaches;
 }
 
+// What breaks the server's rule: a quoted include that is not one of the server's own files
+// (found beside the including file), or a header of the game's libraries. `files` are the
+// server's files relative to server/.
+std::vector<std::string> ServerBreaches(const std::vector<Include>& includes,
+                                        const std::set<std::string>& files) {
+    std::vector<std::string> breaches;
+    for (const Include& include : includes) {
+        const std::string where =
+            "server/" + include.file + ":" + std::to_string(include.line) + " ";
+        if (include.quoted) {
+            const fs::path folder = fs::path(include.file).parent_path();
+            const std::string own = (folder / include.target).lexically_normal().generic_string();
+            if (include.target.find("..") != std::string::npos || files.count(own) == 0) {
+                breaches.push_back(where + "includes \"" + include.target +
+                                   "\", not a file of the server's");
+            }
+            continue;
+        }
+        for (const char* library : LibraryHeaders) {
+            if (include.target.find(library) != std::string::npos) {
+                breaches.push_back(where + "includes the game's library header <" + include.target +
+                                   ">");
+            }
+        }
+    }
+    return breaches;
+}
+
 TEST(Layering, IncludesOnlyLookDown) {
     std::vector<std::string> files;
     const std::vector<Include> includes = TreeIncludes(fs::path(GLOWHOP_SOURCE_DIR) / "src", files);
@@ -110,6 +140,41 @@ TEST(Layering, IncludesOnlyLookDown) {
     std::string report;
     for (const std::string& breach : Breaches(includes)) report += breach + "\n";
     EXPECT_TRUE(report.empty()) << report;
+}
+
+TEST(Layering, TheServerIncludesNoGameCode) {
+    std::vector<std::string> names;
+    const std::vector<Include> includes =
+        TreeIncludes(fs::path(GLOWHOP_SOURCE_DIR) / "server", names);
+    ASSERT_GT(names.size(), 15u);
+    ASSERT_GT(includes.size(), 100u);
+    std::string report;
+    for (const std::string& breach :
+         ServerBreaches(includes, std::set<std::string>(names.begin(), names.end()))) {
+        report += breach + "\n";
+    }
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+TEST(Layering, ServerCheckerCatchesGameCode) {
+    const std::set<std::string> files = {"api.h", "store.h", "tests/server_process.h"};
+    const struct {
+        Include include;
+        bool breach;
+    } cases[] = {
+        {{"api.cpp", 1, "engine/replay.h", true}, true},
+        {{"api.cpp", 2, "../src/engine/replay.h", true}, true},
+        {{"tests/api_test.cpp", 3, "../api.h", true}, true},
+        {{"api.cpp", 4, "SDL2/SDL.h", false}, true},
+        {{"api.cpp", 5, "missing.h", true}, true},
+        {{"api.cpp", 6, "store.h", true}, false},
+        {{"tests/api_test.cpp", 7, "server_process.h", true}, false},
+        {{"api.cpp", 8, "httplib.h", false}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServerBreaches({c.include}, files).size(), c.breach ? 1u : 0u)
+            << c.include.file << " -> " << c.include.target;
+    }
 }
 
 // The checker itself: each kind of breach is caught, and the allowed shapes pass.
@@ -129,6 +194,8 @@ TEST(Layering, CheckerCatchesEachKindOfBreach) {
         {{"app/main.cpp", 9, "frontend/title_screen.h", true}, false},
         {{"platform/draw.cpp", 10, "SDL2/SDL.h", false}, false},
         {{"engine/frame.cpp", 11, "vector", false}, false},
+        {{"app/main.cpp", 12, "server/store.h", true}, true},
+        {{"app/main.cpp", 13, "../server/store.h", true}, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Breaches({c.include}).size(), c.breach ? 1u : 0u)

@@ -1,0 +1,99 @@
+// The API as small functions from a parsed, checked request to a response; the HTTP library is
+// only in http.cpp, which parses its requests into these.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "config.h"
+#include "log.h"
+#include "names.h"
+#include "rate_limit.h"
+#include "store.h"
+
+namespace server {
+
+struct Response {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+Response ErrorResponse(int status, const std::string& message);
+
+// Leaderboard pages served from memory for a moment: a busy board costs the database one query
+// a page a moment, not one a request.
+class BoardCache {
+  public:
+    explicit BoardCache(int milliseconds) : lifetime_(milliseconds) {}
+    std::optional<std::string> Find(const std::string& key);
+    void Keep(const std::string& key, const std::string& body);
+
+  private:
+    std::chrono::milliseconds lifetime_;
+    std::mutex mutex_;
+    std::map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> pages_;
+};
+
+struct Api {
+    const Config& config;
+    Store& store;
+    const NameRules& names;
+    RateLimiter& limiter;
+    BoardCache& boardCache;
+};
+
+// A request's query parameters: each known one at most once, none unknown.
+using Parameters = std::vector<std::pair<std::string, std::string>>;
+
+struct SubmitRequest {
+    std::string name;
+    std::string token;  // from "Authorization: Bearer", or empty
+    std::string gameVersion;
+    std::string address;
+    const std::string* body = nullptr;
+};
+
+// The player's address: the connection's, or the last one X-Forwarded-For names when the proxy
+// in front is trusted.
+std::string ClientAddress(const Config& config, const std::string& remote,
+                          const std::string& forwardedFor);
+
+std::variant<SubmitRequest, Response> ParseSubmit(Api& api, const Parameters& parameters,
+                                                  const std::string& authorization,
+                                                  const std::string& address,
+                                                  const std::string& body);
+Response Submit(Api& api, const SubmitRequest& request);
+
+// A run's id: a positive whole number in plain digits, or nothing.
+std::optional<int64_t> ParseRunId(const std::string& text);
+Response GetRun(Api& api, int64_t id);
+Response GetReplay(Api& api, int64_t id);
+
+std::variant<BoardQuery, Response> ParseBoard(const Parameters& parameters);
+Response GetBoard(Api& api, const BoardQuery& query);
+
+Response Health(Api& api);
+
+// Runs a handler, turning a database that cannot be reached into 503 and any other failure
+// into 500, with the cause in the log.
+template <typename Handler>
+Response Guarded(Log& log, Handler&& handler) {
+    try {
+        return handler();
+    } catch (const StoreUnavailable& error) {
+        log.Line(std::string("database unavailable: ") + error.what());
+        return ErrorResponse(503, "the database is unavailable; try again later");
+    } catch (const std::exception& error) {
+        log.Line(std::string("internal error: ") + error.what());
+        return ErrorResponse(500, "internal error");
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,108 @@
+#include "http.h"
+
+namespace server {
+
+namespace {
+
+void Answer(httplib::Response& res, const Response& response) {
+    res.status = response.status;
+    for (const auto& [name, value] : response.headers) res.set_header(name, value);
+    res.set_content(response.body, response.contentType.c_str());
+}
+
+Parameters ParametersOf(const httplib::Request& req) {
+    return Parameters(req.params.begin(), req.params.end());
+}
+
+// What of a request may go into the log: its path with anything unprintable replaced, cut short.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const char c : text.substr(0, 200)) {
+        out += c >= 0x21 && c <= 0x7E ? c : '?';
+    }
+    return out;
+}
+
+template <typename Parsed>
+bool Failed(const Parsed& parsed, httplib::Response& res) {
+    if (const Response* error = std::get_if<Response>(&parsed)) {
+        Answer(res, *error);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SetUpHttp(httplib::Server& http, Api& api, Workers& workers, Log& log) {
+    const Config& config = api.config;
+    auto address = [&config](const httplib::Request& req) {
+        return ClientAddress(config, req.remote_addr, req.get_header_value("X-Forwarded-For"));
+    };
+    http.set_payload_max_length(static_cast<size_t>(config.maxBody));
+    http.set_read_timeout(config.requestTimeoutSeconds, 0);
+    http.set_write_timeout(config.requestTimeoutSeconds, 0);
+    http.set_keep_alive_timeout(5);
+    http.set_keep_alive_max_count(1000);
+    const int threads = config.httpThreads;
+    http.new_task_queue = [threads] {
+        return new httplib::ThreadPool(static_cast<size_t>(threads));
+    };
+
+    http.Post("/api/runs", [&, address](const httplib::Request& req, httplib::Response& res) {
+        Answer(res, Guarded(log, [&] {
+                   const auto parsed =
+                       ParseSubmit(api, ParametersOf(req), req.get_header_value("Authorization"),
+                                   address(req), req.body);
+                   if (const Response* error = std::get_if<Response>(&parsed)) return *error;
+                   Response response = Submit(api, std::get<SubmitRequest>(parsed));
+                   if (response.status == 202) workers.Nudge();
+                   return response;
+               }));
+    });
+    http.Get(R"(/api/runs/([^/]*))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::optional<int64_t> id = ParseRunId(req.matches[1]);
+        if (!id) return Answer(res, ErrorResponse(404, "no such run"));
+        Answer(res, Guarded(log, [&] { return GetRun(api, *id); }));
+    });
+    http.Get(R"(/api/runs/([^/]*)/replay)",
+             [&](const httplib::Request& req, httplib::Response& res) {
+                 const std::optional<int64_t> id = ParseRunId(req.matches[1]);
+                 if (!id) return Answer(res, ErrorResponse(404, "no such run"));
+                 Answer(res, Guarded(log, [&] { return GetReplay(api, *id); }));
+             });
+    http.Get("/api/leaderboard", [&](const httplib::Request& req, httplib::Response& res) {
+        const auto parsed = ParseBoard(ParametersOf(req));
+        if (Failed(parsed, res)) return;
+        Answer(res, Guarded(log, [&] { return GetBoard(api, std::get<BoardQuery>(parsed)); }));
+    });
+    http.Get("/healthz", [&](const httplib::Request&, httplib::Response& res) {
+        Answer(res, Guarded(log, [&] { return Health(api); }));
+    });
+    // The library's own refusals (no such path, a body over the limit, a bad request) get a
+    // JSON message like every other error.
+    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        std::string message;
+        switch (res.status) {
+            case 404:
+                message = req.path.rfind("/api/runs/", 0) == 0 ? "no such run" : "no such page";
+                break;
+            case 413: message = "the replay is larger than 4 MiB"; break;
+            case 405: message = "method not allowed"; break;
+            default: message = "bad request"; break;
+        }
+        Answer(res, ErrorResponse(res.status, message));
+    });
+    http.set_exception_handler(
+        [&log](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            log.Line("internal error in a handler");
+            Answer(res, ErrorResponse(500, "internal error"));
+        });
+    http.set_logger([&log, address](const httplib::Request& req, const httplib::Response& res) {
+        log.Line(address(req) + " " + Printable(req.method) + " " + Printable(req.path) + " " +
+                 std::to_string(res.status) + " " + std::to_string(res.body.size()));
+    });
+}
+
+}  // namespace server
