@@ -121,7 +121,8 @@ std::vector<std::string> ServerBreaches(const std::vector<Include>& includes,
             continue;
         }
         for (const char* library : LibraryHeaders) {
-            if (include.target.find(library) != std::string::npos) {
+            // From the start of the name: <signal.h> is not OpenAL's <al.h>.
+            if (include.target.rfind(library, 0) == 0) {
                 breaches.push_back(where + "includes the game's library header <" + include.target +
                                    ">");
             }
@@ -170,6 +171,9 @@ TEST(Layering, ServerCheckerCatchesGameCode) {
         {{"api.cpp", 6, "store.h", true}, false},
         {{"tests/api_test.cpp", 7, "server_process.h", true}, false},
         {{"api.cpp", 8, "httplib.h", false}, false},
+        {{"main.cpp", 9, "signal.h", false}, false},
+        {{"api.cpp", 10, "AL/al.h", false}, true},
+        {{"api.cpp", 11, "png.h", false}, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ServerBreaches({c.include}, files).size(), c.breach ? 1u : 0u)

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ std::string Encode(const std::string& text);
 // The database a suite runs on: SQLite in the test's folder, or a fresh database in the
 // PostgreSQL cluster the test script started (GLOWHOP_TEST_POSTGRES: its admin URL).
 enum class Database { Sqlite, Postgres };
+inline void PrintTo(Database database, std::ostream* out) {
+    *out << (database == Database::Sqlite ? "SQLite" : "PostgreSQL");
+}
 std::string PostgresAdminUrl();
 // Creates a new empty database in the cluster and gives its URL.
 std::string NewPostgresDatabase();

@@ -1,10 +1,9 @@
 // The Store itself, with no server around it, on both databases: the board's order and filters,
 // who owns a name, the queue's leases and fencing, and (PostgreSQL) the database going away.
-#include "store.h"
-
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <store.h>  // the server's folder is on the include path (quotes mean this folder)
 
 #include <atomic>
 #include <cstdlib>
