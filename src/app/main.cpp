@@ -119,10 +119,9 @@ int Run(int argc, char** argv) {
     int tuneSeed = 0, tuneTempo = 0, tuneSeconds = 0;
     LevelChoice dumpLevel, renderLevel;
     std::string renderPath;
-    std::string recordPath, replayPath;
+    std::string recordPath, replayPath, verifyPath;
     std::string submitPath, submitServer, submitName;
     bool submitNamed = false;
-    std::string recordPath, replayPath, verifyPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         // The values that follow the option, one for each of `names`; a short command line
