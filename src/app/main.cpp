@@ -317,9 +317,9 @@ int Run(int argc, char** argv) {
         platform::Quit();
         return 2;
     }
-    // Every run that plays (not one that plays a replay back) is recorded, in memory at least:
-    // each finished game is kept as a replay in the player's folder.
-    if (replayPath.empty() && !StartRecording(recordPath, KeyName, KeyCodeOfName, error)) {
+    // Every run that plays (not one that plays a replay back or verifies one) is recorded, in
+    // memory at least: each finished game is kept as a replay in the player's folder.
+    if (replayPath.empty() && !VerifyOn && !StartRecording(recordPath, KeyName, KeyCodeOfName, error)) {
         std::fprintf(stderr, "glowhop: %s\n", error.c_str());
         platform::Quit();
         return 2;
