@@ -356,7 +356,7 @@ TEST(KeepGameReplayTest, NothingIsKeptWithoutAUsableFolderOrWhilePlayingBack) {
             const std::vector<std::string> lines =
                 FileLines(root + "/Files/284/replays/" + kept[0]);
             ASSERT_GE(lines.size(), 3u);
-            EXPECT_EQ(lines[0], "glowhop-replay 1");
+            EXPECT_EQ(lines[0], "glowhop-replay " + std::to_string(ReplayFormatVersion));
             EXPECT_EQ(lines.back(), "101 end");
         }
         ResetReplay();

@@ -46,7 +46,7 @@ class RealGame : public ::testing::Test {
             GTEST_SKIP() << "this game has no --verify yet: the real-game cases are skipped";
         }
         const fs::path replays = fs::path(GLOWHOP_SOURCE_DIR) / "tests" / "replays";
-        for (const auto& entry : fs::directory_iterator(replays)) {
+        for (const auto& entry : fs::recursive_directory_iterator(replays)) {
             if (entry.path().extension() != ".rpl") continue;
             const std::string text = FileText(entry.path());
             if (text.rfind("glowhop-replay 2\n", 0) == 0) stored_.push_back(entry.path());
