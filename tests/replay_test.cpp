@@ -21,18 +21,6 @@ namespace {
 
 const std::string ReplayFolder = std::string(GLOWHOP_SOURCE_DIR) + "/tests/replays/";
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
-
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream file(path);
-    for (const std::string& line : lines) file << line << "\n";
-}
-
 int CountWith(const std::vector<std::string>& lines, const std::string& piece) {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.find(piece) != std::string::npos;
@@ -44,7 +32,7 @@ int CountWith(const std::vector<std::string>& lines, const std::string& piece) {
 TEST(ReplayHeadTest, RecordedNumbersReadAsSettingsDo) {
     UseHeadlessDisplay();
     const std::string path = testing::TempDir() + "head.rpl";
-    WriteLines(path, {"glowhop-replay 1", "set run 99999999999999", "set bindings 5,,-3,7",
+    WriteTextFileLines(path, {"glowhop-replay 1", "set run 99999999999999", "set bindings 5,,-3,7",
                       "set level 2  4", "set autoplay", "---", "60 end"});
     std::string error;
     ASSERT_TRUE(LoadReplay(path, KeyCodeOfName, error)) << error;
@@ -326,7 +314,7 @@ class StoredReplayTest : public ReplayRunTest, public ::testing::WithParamInterf
 
 TEST_P(StoredReplayTest, PlaysThroughWithEveryChecksumEqual) {
     const std::string path = ReplayFolder + GetParam();
-    const std::vector<std::string> lines = ReadLines(path);
+    const std::vector<std::string> lines = TextFileLines(path);
     const int checks = CountWith(lines, " check ");
     ASSERT_GT(checks, 10);
     const RunResult run = Play(path);
@@ -385,7 +373,7 @@ TEST_F(ReplayRunTest, AnEditedReplayIsCaughtWhereItChangesPlay) {
         {"an end hours after the last event", "1100 end", "999999999 end", 2,
          "pause_menu.rpl:660: the end at frame 999999999"},
     };
-    const std::vector<std::string> original = ReadLines(ReplayFolder + "pause_menu.rpl");
+    const std::vector<std::string> original = TextFileLines(ReplayFolder + "pause_menu.rpl");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> edited = original;
@@ -395,13 +383,13 @@ TEST_F(ReplayRunTest, AnEditedReplayIsCaughtWhereItChangesPlay) {
         ASSERT_NE(found, edited.end()) << c.line;
         *found = c.replacement;
         const std::string path = root + "/pause_menu.rpl";
-        WriteLines(path, edited);
+        WriteTextFileLines(path, edited);
         const RunResult run = Play(path);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         if (c.exitCode == 1) {
             // Said in the log as well.
-            EXPECT_EQ(CountWith(ReadLines(root + "/Files/Debug.txt"), c.message), 1);
+            EXPECT_EQ(CountWith(TextFileLines(root + "/Files/Debug.txt"), c.message), 1);
         }
     }
 }
@@ -415,7 +403,7 @@ TEST_F(ReplayRunTest, ARunRecordedWithVideoReplaysWithout) {
         std::string(GLOWHOP_BINARY) + " --data " + root + " --headless --level 0 1 --script " +
         ReplayFolder + "pause_menu.script --frames 1100 --record " + recording + " 2>&1");
     ASSERT_EQ(record.exitCode, 0) << record.output;
-    const std::vector<std::string> lines = ReadLines(recording);
+    const std::vector<std::string> lines = TextFileLines(recording);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "glowhop-replay 2");
     EXPECT_EQ(lines[1], "game " GLOWHOP_VERSION);
@@ -428,17 +416,17 @@ TEST_F(ReplayRunTest, ARunRecordedWithVideoReplaysWithout) {
 
     // The player's settings file, with a line of his own that writing it would drop.
     const std::string settings = root + "/Files/Setup.ini";
-    std::vector<std::string> own = ReadLines(settings);
+    std::vector<std::string> own = TextFileLines(settings);
     ASSERT_FALSE(own.empty());
     own.push_back("; kept by hand");
-    WriteLines(settings, own);
+    WriteTextFileLines(settings, own);
 
     const RunResult replay = Play(recording);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
     EXPECT_NE(replay.output.find("played to frame 1100, all 19 checksums equal"), std::string::npos)
         << replay.output;
     // A replay plays with the recorded settings and leaves the player's file as it was.
-    EXPECT_EQ(ReadLines(settings), own);
+    EXPECT_EQ(TextFileLines(settings), own);
 }
 
 // A pad plugged in during a recorded run gets its bindings from the recording machine's mappings;
@@ -458,7 +446,7 @@ TEST_F(ReplayRunTest, APadPluggedInMidRunPlaysBackWithTheRecordedBindings) {
                                         " --headless --no-video --level 0 1 --script " + script +
                                         " --frames 800 --record " + recording + " 2>&1");
     ASSERT_EQ(record.exitCode, 0) << record.output;
-    const std::vector<std::string> lines = ReadLines(recording);
+    const std::vector<std::string> lines = TextFileLines(recording);
     EXPECT_EQ(CountWith(lines, "500 joy 1 plug Late Pad"), 1);
     EXPECT_EQ(CountWith(lines,
                         "500 bindings 1 25,325 30,330 31,333 32,331 33,332 34,339 "
@@ -490,7 +478,7 @@ TEST_F(ReplayRunTest, APadPluggedInMidRunPlaysBackWithTheRecordedBindings) {
         }
         ASSERT_EQ(edited.size(), lines.size() - (c.keepBindings ? 0 : 1));
         const std::string path = root + "/edited.rpl";
-        WriteLines(path, edited);
+        WriteTextFileLines(path, edited);
         const RunResult run = Play(path);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         if (c.exitCode == 0) {
@@ -545,7 +533,7 @@ TEST_F(ReplayRunTest, EveryWayARecordingEndsReplaysToItsLastFrame) {
             ASSERT_EQ(kept.size(), 1u);
             played = kept[0];
         }
-        const std::vector<std::string> lines = ReadLines(played);
+        const std::vector<std::string> lines = TextFileLines(played);
         ASSERT_GE(lines.size(), 2u);
         // The last frame end's checksum, then the end at that frame.
         const std::string last = lines.back().substr(0, lines.back().find(' '));
@@ -579,7 +567,7 @@ TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenFailsTheRun) {
         times += line.find(said) != std::string::npos;
     }
     EXPECT_EQ(times, 1) << run.output;
-    const std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
+    const std::vector<std::string> log = TextFileLines(root + "/Files/Debug.txt");
     EXPECT_EQ(CountWith(log, said), 1);
     // The game went on to its normal shutdown.
     EXPECT_EQ(CountWith(log, "Play again, soon!!"), 1);

@@ -2,6 +2,7 @@
 // folders, the built run tree.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -13,6 +14,10 @@ void UseHeadlessDisplay(int width = 800, int height = 600);
 std::string MakeTempFolder(const std::string& tag);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadBytes(const std::string& path);
+// A text file's lines without their ends (LF), and the lines written back with LF ends (the
+// replay and script tests edit files this way).
+std::vector<std::string> TextFileLines(const std::string& path);
+void WriteTextFileLines(const std::string& path, const std::vector<std::string>& lines);
 void RemoveTree(const std::string& path);
 
 std::string RunTreeFolder();        // build/run of this build

@@ -23,18 +23,6 @@ namespace {
 const std::string ReplayFolder = std::string(GLOWHOP_SOURCE_DIR) + "/tests/replays/";
 const std::string VerifyFolder = ReplayFolder + "verify/";
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
-
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream file(path);
-    for (const std::string& line : lines) file << line << "\n";
-}
-
 // The value of `"key":` in a one-line JSON object, as written (a string with its quotes).
 std::string Field(const std::string& json, const std::string& key) {
     const std::string name = "\"" + key + "\":";
@@ -66,10 +54,10 @@ class VerifyTest : public ::testing::Test {
     // `name` from the verify folder, edited, written into the run tree.
     std::string Edited(const std::string& name,
                        const std::function<void(std::vector<std::string>&)>& edit) {
-        std::vector<std::string> lines = ReadLines(VerifyFolder + name);
+        std::vector<std::string> lines = TextFileLines(VerifyFolder + name);
         edit(lines);
         const std::string path = root + "/edited.rpl";
-        WriteLines(path, lines);
+        WriteTextFileLines(path, lines);
         return path;
     }
 
@@ -165,9 +153,9 @@ TEST_F(VerifyTest, FramesAndScoreAreThoseOfTheReportedGame) {
                                       " --headless --no-video --level 1 2 --games 1 --script " +
                                       VerifyFolder + "level.script 2>&1");
     ASSERT_EQ(game.exitCode, 0) << game.output;
-    const std::vector<std::string> lines = ReadLines(VerifyFolder + "level.rpl");
+    const std::vector<std::string> lines = TextFileLines(VerifyFolder + "level.rpl");
     EXPECT_EQ(std::stoi(Field(run.output, "frames")), std::stoi(lines.back()) - 444);
-    const std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
+    const std::vector<std::string> log = TextFileLines(root + "/Files/Debug.txt");
     const auto record = std::find_if(log.begin(), log.end(), [](const std::string& line) {
         return line.rfind("Score record added", 0) == 0;
     });
@@ -273,7 +261,7 @@ TEST_F(VerifyTest, RefusalsSayWhyAndWhere) {
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
         const int frame = std::stoi(Field(run.output, "frame"));
         if (c.frame == -1) {
-            EXPECT_EQ(frame, CheckAfter(ReadLines(VerifyFolder + "level.rpl"), droppedAt));
+            EXPECT_EQ(frame, CheckAfter(TextFileLines(VerifyFolder + "level.rpl"), droppedAt));
         } else if (c.frame == -2) {
             EXPECT_GT(frame, 0);
         } else {
@@ -340,7 +328,7 @@ TEST_F(VerifyTest, TheTraceFollowsTheInputsNotTheText) {
 
 TEST_F(VerifyTest, AReplayPlaysOnItsRecordedCanvas) {
     const std::string replay = VerifyFolder + "canvas_1600x900.rpl";
-    const std::vector<std::string> lines = ReadLines(replay);
+    const std::vector<std::string> lines = TextFileLines(replay);
     ASSERT_NE(std::find(lines.begin(), lines.end(), "set canvas 1600x900"), lines.end());
     auto play = [&](const std::string& path) {
         return RunCommand(std::string(GLOWHOP_BINARY) + " --data " + root +
@@ -359,7 +347,7 @@ TEST_F(VerifyTest, AReplayPlaysOnItsRecordedCanvas) {
     std::vector<std::string> old = lines;
     old[0] = "glowhop-replay 1";
     old.erase(LineStarting(old, "set canvas "));
-    WriteLines(root + "/old.rpl", old);
+    WriteTextFileLines(root + "/old.rpl", old);
     const RunResult run = play(root + "/old.rpl");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("differs from the recording at frame"), std::string::npos)
@@ -409,7 +397,7 @@ class ClockReadingTest : public ::testing::Test {
         std::vector<std::string> lines = {"glowhop-replay 2", "game 0.1.0", "---"};
         lines.insert(lines.end(), body.begin(), body.end());
         const std::string path = testing::TempDir() + "clock.rpl";
-        WriteLines(path, lines);
+        WriteTextFileLines(path, lines);
         std::string error;
         EXPECT_TRUE(LoadReplay(path, KeyCodeOfName, error)) << error;
         int frame = 0;

@@ -12,18 +12,8 @@
 namespace servertest {
 namespace {
 
-class Api : public ::testing::TestWithParam<Database> {
+class Api : public OnEachDatabase {
   protected:
-    void SetUp() override {
-        if (GetParam() == Database::Postgres) {
-            if (PostgresAdminUrl().empty()) {
-                GTEST_SKIP() << "no PostgreSQL cluster (server/tests/with-postgres starts one)";
-            }
-            database_ = NewPostgresDatabase();
-            ASSERT_FALSE(database_.empty()) << "the test database could not be made";
-        }
-    }
-
     // Server arguments for this suite's database.
     std::vector<std::string> With(std::vector<std::string> args) const {
         if (!database_.empty()) args.insert(args.end(), {"--database", database_});
@@ -38,7 +28,6 @@ class Api : public ::testing::TestWithParam<Database> {
     }
 
     TestFolder folder_;
-    std::string database_;
 };
 
 int64_t Submitted(httplib::Client& client, const std::string& name, const std::string& body,

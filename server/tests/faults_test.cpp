@@ -17,17 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Faults : public ::testing::TestWithParam<Database> {
+class Faults : public OnEachDatabase {
   protected:
-    void SetUp() override {
-        if (GetParam() == Database::Postgres) {
-            if (PostgresAdminUrl().empty()) {
-                GTEST_SKIP() << "no PostgreSQL cluster (server/tests/with-postgres starts one)";
-            }
-            database_ = NewPostgresDatabase();
-            ASSERT_FALSE(database_.empty());
-        }
-    }
     std::unique_ptr<ServerProcess> Start(std::vector<std::string> args,
                                          const std::string& log = "server.log") {
         if (!database_.empty()) args.insert(args.end(), {"--database", database_});
@@ -36,7 +27,6 @@ class Faults : public ::testing::TestWithParam<Database> {
         return server;
     }
     TestFolder folder_;
-    std::string database_;
 };
 
 // Sends a run under a name of its own.

@@ -1,6 +1,7 @@
 // The server's tests run the real server process on 127.0.0.1 and talk to it over HTTP.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/types.h>
 
@@ -72,5 +73,22 @@ inline void PrintTo(Database database, std::ostream* out) {
 std::string PostgresAdminUrl();
 // Creates a new empty database in the cluster and gives its URL.
 std::string NewPostgresDatabase();
+
+// A suite run once on each database. On PostgreSQL `database_` is a fresh database of its own
+// (the suite is skipped without a cluster); on SQLite it stays empty for the suite to choose.
+class OnEachDatabase : public ::testing::TestWithParam<Database> {
+  protected:
+    void SetUp() override {
+        if (GetParam() != Database::Postgres) return;
+        if (PostgresAdminUrl().empty()) {
+            GTEST_SKIP() << "no PostgreSQL cluster (server/tests/with-postgres starts one)";
+        }
+        database_ = NewPostgresDatabase();
+        ASSERT_FALSE(database_.empty()) << "the test database could not be made";
+    }
+    // Whether the suite's own set-up should go on.
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+    std::string database_;
+};
 
 }  // namespace servertest

@@ -27,16 +27,12 @@ using server::Submission;
 using server::SubmitResult;
 using server::Verdict;
 
-class StoreTest : public ::testing::TestWithParam<Database> {
+class StoreTest : public OnEachDatabase {
   protected:
     void SetUp() override {
-        if (GetParam() == Database::Postgres) {
-            if (PostgresAdminUrl().empty()) {
-                GTEST_SKIP() << "no PostgreSQL cluster (server/tests/with-postgres starts one)";
-            }
-            database_ = NewPostgresDatabase();
-            ASSERT_FALSE(database_.empty()) << "the test database could not be made";
-        } else {
+        OnEachDatabase::SetUp();
+        if (!Ready()) return;
+        if (GetParam() == Database::Sqlite) {
             database_ = folder_.path() + "/runs.db";
         }
         store_ = server::OpenStore(database_);
@@ -113,7 +109,6 @@ class StoreTest : public ::testing::TestWithParam<Database> {
     }
 
     TestFolder folder_;
-    std::string database_;
     std::unique_ptr<Store> store_;
     int next_ = 0;
     int64_t now_ = 1000000;
