@@ -66,21 +66,44 @@ Response ErrorResponse(int status, const std::string& message) {
     return JsonResponse(status, json{{"error", message}});
 }
 
-std::optional<std::string> BoardCache::Find(const std::string& key) {
-    if (lifetime_.count() == 0) return std::nullopt;
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = pages_.find(key);
-    if (found == pages_.end() || found->second.first < std::chrono::steady_clock::now()) {
-        return std::nullopt;
+std::string BoardCache::Serve(const std::string& key, const std::function<std::string()>& make) {
+    if (lifetime_.count() == 0) return make();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (pages_.size() >= MaxCachedPages && pages_.count(key) == 0) {
+            // Forget the pages no thread is making.
+            for (auto page = pages_.begin(); page != pages_.end();) {
+                page = page->second.making ? std::next(page) : pages_.erase(page);
+            }
+        }
+        Page& page = pages_[key];
+        if (page.made && (page.making || std::chrono::steady_clock::now() < page.expires)) {
+            return page.body;
+        }
+        if (!page.making) {
+            page.making = true;
+            break;
+        }
+        made_.wait(lock);  // never made yet, and another thread is making it
     }
-    return found->second.second;
-}
-
-void BoardCache::Keep(const std::string& key, const std::string& body) {
-    if (lifetime_.count() == 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pages_.size() >= MaxCachedPages) pages_.clear();
-    pages_[key] = {std::chrono::steady_clock::now() + lifetime_, body};
+    lock.unlock();
+    std::string body;
+    try {
+        body = make();
+    } catch (...) {
+        lock.lock();
+        pages_[key].making = false;
+        made_.notify_all();
+        throw;
+    }
+    lock.lock();
+    Page& page = pages_[key];
+    page.body = body;
+    page.made = true;
+    page.making = false;
+    page.expires = std::chrono::steady_clock::now() + lifetime_;
+    made_.notify_all();
+    return body;
 }
 
 std::string ClientAddress(const Config& config, const std::string& remote,
@@ -243,36 +266,36 @@ std::variant<BoardQuery, Response> ParseBoard(const Parameters& parameters) {
 }
 
 Response GetBoard(Api& api, const BoardQuery& query) {
-    const std::string key = std::to_string(query.difficulty) + "/" + std::to_string(query.limit) +
-                            "/" + std::to_string(query.offset) + "/" + query.canvas + "/" +
-                            (query.all ? "1" : "0");
-    if (std::optional<std::string> cached = api.boardCache.Find(key)) {
-        Response response;
-        response.body = std::move(*cached);
-        return response;
-    }
-    const BoardPage page = api.store.Board(query);
-    json runs = json::array();
-    for (const BoardRow& row : page.rows) {
-        runs.push_back({{"rank", row.rank},
-                        {"id", row.id},
-                        {"name", row.name},
-                        {"score", row.score},
-                        {"levels_completed", row.levelsCompleted},
-                        {"completed", row.completed},
-                        {"frames", row.frames},
-                        {"canvas", row.canvas},
-                        {"submitted", row.submitted}});
-    }
-    json answer = {{"difficulty", query.difficulty},
-                   {"offset", query.offset},
-                   {"limit", query.limit},
-                   {"total", page.total},
-                   {"runs", runs}};
-    if (!query.canvas.empty()) answer["canvas"] = query.canvas;
-    if (query.all) answer["all"] = true;
-    Response response = JsonResponse(200, answer);
-    api.boardCache.Keep(key, response.body);
+    // Every page of one board shares its count.
+    const std::string board = std::to_string(query.difficulty) + "/" + query.canvas + "/" +
+                              (query.all ? "1" : "0");
+    const std::string key =
+        board + "/" + std::to_string(query.limit) + "/" + std::to_string(query.offset);
+    Response response;
+    response.body = api.boardCache.Serve(key, [&] {
+        const int64_t total = std::stoll(api.boardCache.Serve(
+            "total " + board, [&] { return std::to_string(api.store.BoardTotal(query)); }));
+        json runs = json::array();
+        for (const BoardRow& row : api.store.BoardRows(query)) {
+            runs.push_back({{"rank", row.rank},
+                            {"id", row.id},
+                            {"name", row.name},
+                            {"score", row.score},
+                            {"levels_completed", row.levelsCompleted},
+                            {"completed", row.completed},
+                            {"frames", row.frames},
+                            {"canvas", row.canvas},
+                            {"submitted", row.submitted}});
+        }
+        json answer = {{"difficulty", query.difficulty},
+                       {"offset", query.offset},
+                       {"limit", query.limit},
+                       {"total", total},
+                       {"runs", runs}};
+        if (!query.canvas.empty()) answer["canvas"] = query.canvas;
+        if (query.all) answer["all"] = true;
+        return JsonResponse(200, answer).body;
+    });
     return response;
 }
 

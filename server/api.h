@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,17 +30,27 @@ struct Response {
 Response ErrorResponse(int status, const std::string& message);
 
 // Leaderboard pages served from memory for a moment: a busy board costs the database one query
-// a page a moment, not one a request.
+// a page a moment, not one a request. While one thread makes a page anew, the others asking for
+// it are served the page it replaces (or, for a page never made, wait for it): a page going out
+// of date never sends every thread to the database at once.
 class BoardCache {
   public:
     explicit BoardCache(int milliseconds) : lifetime_(milliseconds) {}
-    std::optional<std::string> Find(const std::string& key);
-    void Keep(const std::string& key, const std::string& body);
+    // The page `key` names, from memory or from `make` (which may throw: the next asking
+    // thread then makes it).
+    std::string Serve(const std::string& key, const std::function<std::string()>& make);
 
   private:
+    struct Page {
+        std::chrono::steady_clock::time_point expires;
+        std::string body;
+        bool made = false;    // body holds a page
+        bool making = false;  // a thread is making it anew
+    };
     std::chrono::milliseconds lifetime_;
     std::mutex mutex_;
-    std::map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> pages_;
+    std::condition_variable made_;
+    std::map<std::string, Page> pages_;
 };
 
 struct Api {

@@ -42,6 +42,7 @@ void SetUpHttp(httplib::Server& http, Api& api, Workers& workers, Log& log) {
     http.set_payload_max_length(static_cast<size_t>(config.maxBody));
     http.set_read_timeout(config.requestTimeoutSeconds, 0);
     http.set_write_timeout(config.requestTimeoutSeconds, 0);
+    http.set_tcp_nodelay(true);  // an answer goes out at once, not after the last one's ack
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(1000);
     const int threads = config.httpThreads;
@@ -103,6 +104,21 @@ void SetUpHttp(httplib::Server& http, Api& api, Workers& workers, Log& log) {
         log.Line(address(req) + " " + Printable(req.method) + " " + Printable(req.path) + " " +
                  std::to_string(res.status) + " " + std::to_string(res.body.size()));
     });
+}
+
+int BindServer(httplib::Server& http, const std::string& host, int port) {
+    // The library listens with a queue of five waiting connections: many players connecting at
+    // once would be dropped and try again a second later. The socket is widened after binding.
+    socket_t listening = INVALID_SOCKET;
+    http.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
+    const int bound = port == 0 ? http.bind_to_any_port(host)
+                                : (http.bind_to_port(host, port) ? port : -1);
+    http.set_socket_options(httplib::default_socket_options);
+    if (bound > 0 && listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
+    return bound;
 }
 
 }  // namespace server

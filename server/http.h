@@ -12,4 +12,7 @@ namespace server {
 
 void SetUpHttp(httplib::Server& http, Api& api, Workers& workers, Log& log);
 
+// Binds `host`:`port` (0: a free port) for listen_after_bind; the port, or -1.
+int BindServer(httplib::Server& http, const std::string& host, int port);
+
 }  // namespace server

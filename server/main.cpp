@@ -71,12 +71,7 @@ int Run(const Config& config, Log& log) {
     Api api{config, *store, names, limiter, boardCache};
     httplib::Server http;
     SetUpHttp(http, api, workers, log);
-    int port = config.port;
-    if (port == 0) {
-        port = http.bind_to_any_port(config.listen);
-    } else if (!http.bind_to_port(config.listen, port)) {
-        port = -1;
-    }
+    const int port = BindServer(http, config.listen, config.port);
     if (port <= 0) {
         log.Line("glowhop-server: cannot listen on " + config.listen + " port " +
                  std::to_string(config.port));

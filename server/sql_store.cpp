@@ -67,13 +67,33 @@ std::vector<std::string> Statements(const std::string& script) {
 
 int64_t Number(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
 
+// The board's rows for a query: " FROM runs WHERE ...", its parameters added to `parameters`.
+// The flag is the code's own choice, never the request's text.
+std::string BoardWhere(const BoardQuery& q, std::vector<SqlValue>& parameters) {
+    const std::string flag = q.all ? "ranked" : q.canvas.empty() ? "best" : "canvas_best";
+    std::string where = " FROM runs WHERE " + flag + " = 1 AND difficulty = ?";
+    parameters.push_back(int64_t{q.difficulty});
+    if (!q.canvas.empty()) {
+        where += " AND canvas = ?";
+        parameters.push_back(q.canvas);
+    }
+    return where;
+}
+
 using Factory = std::function<std::unique_ptr<Connection>()>;
 
 // Connections shared by the threads: one is lent for a transaction and comes back after it,
 // unless it was lost.
 class Pool {
   public:
-    Pool(Factory factory, size_t size) : factory_(std::move(factory)), size_(size) {}
+    // `oneWriter`: this process's writers wait their turn here (SQLite, whose own wait for
+    // the lock sleeps in steps of milliseconds); other processes still meet its busy timeout.
+    Pool(Factory factory, size_t size, bool oneWriter)
+        : factory_(std::move(factory)), size_(size), oneWriter_(oneWriter) {}
+
+    std::unique_lock<std::mutex> WriterTurn() {
+        return oneWriter_ ? std::unique_lock<std::mutex>(writer_) : std::unique_lock<std::mutex>();
+    }
 
     std::unique_ptr<Connection> Take() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -118,6 +138,8 @@ class Pool {
   private:
     Factory factory_;
     size_t size_;
+    bool oneWriter_;
+    std::mutex writer_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<std::unique_ptr<Connection>> idle_;
@@ -128,7 +150,10 @@ class Pool {
 // back either way.
 class Transaction {
   public:
-    Transaction(Pool& pool, bool write) : pool_(pool), connection_(pool.Take()) {
+    Transaction(Pool& pool, bool write)
+        : pool_(pool),
+          writerTurn_(write ? pool.WriterTurn() : std::unique_lock<std::mutex>()),
+          connection_(pool.Take()) {
         try {
             connection_->Begin(write);
         } catch (const StoreUnavailable&) {
@@ -167,6 +192,7 @@ class Transaction {
 
   private:
     Pool& pool_;
+    std::unique_lock<std::mutex> writerTurn_;  // held until the connection is back
     std::unique_ptr<Connection> connection_;
     bool committed_ = false;
 };
@@ -174,7 +200,7 @@ class Transaction {
 class SqlStore : public Store {
   public:
     SqlStore(Factory factory, size_t connections, const Dialect& dialect, bool postgres)
-        : pool_(std::move(factory), connections), dialect_(dialect), postgres_(postgres) {
+        : pool_(std::move(factory), connections, !postgres), dialect_(dialect), postgres_(postgres) {
         Migrate();
     }
 
@@ -266,26 +292,19 @@ class SqlStore : public Store {
         return rows[0][0].value_or("");
     }
 
-    BoardPage Board(const BoardQuery& q) override {
-        // The flag is the code's own choice, never the request's text.
-        const std::string flag = q.all ? "ranked" : q.canvas.empty() ? "best" : "canvas_best";
-        std::string where = " FROM runs WHERE " + flag + " = 1 AND difficulty = ?";
-        std::vector<SqlValue> parameters = {int64_t{q.difficulty}};
-        if (!q.canvas.empty()) {
-            where += " AND canvas = ?";
-            parameters.push_back(q.canvas);
-        }
-        Transaction t(pool_, false);
-        BoardPage page;
-        page.total = Number(t.Run("SELECT COUNT(*)" + where, parameters)[0][0]);
+    std::vector<BoardRow> BoardRows(const BoardQuery& q) override {
+        std::vector<SqlValue> parameters;
+        const std::string where = BoardWhere(q, parameters);
         parameters.push_back(int64_t{q.limit});
         parameters.push_back(q.offset);
+        Transaction t(pool_, false);
         auto rows = t.Run(
             "SELECT id, name, score, levels_completed, completed, frames, canvas, "
             "submitted" +
                 where + " ORDER BY score DESC, id ASC LIMIT ? OFFSET ?",
             parameters);
         t.Commit();
+        std::vector<BoardRow> page;
         int64_t rank = q.offset;
         for (const SqlRow& row : rows) {
             BoardRow out;
@@ -298,9 +317,18 @@ class SqlStore : public Store {
             out.frames = Number(row[5]);
             out.canvas = row[6].value_or("");
             out.submitted = row[7].value_or("");
-            page.rows.push_back(std::move(out));
+            page.push_back(std::move(out));
         }
         return page;
+    }
+
+    int64_t BoardTotal(const BoardQuery& q) override {
+        std::vector<SqlValue> parameters;
+        const std::string where = BoardWhere(q, parameters);
+        Transaction t(pool_, false);
+        const int64_t total = Number(t.Run("SELECT COUNT(*)" + where, parameters)[0][0]);
+        t.Commit();
+        return total;
     }
 
     int64_t PendingCount() override {

@@ -123,7 +123,11 @@ class Store {
     virtual SubmitResult Submit(const Submission& submission) = 0;
     virtual std::optional<RunRecord> FindRun(int64_t id) = 0;
     virtual std::optional<std::string> ReplayBody(int64_t id) = 0;
-    virtual BoardPage Board(const BoardQuery& query) = 0;
+    // A page of the board, and how many runs the whole board holds (limit and offset aside):
+    // apart, as a busy server keeps the one count for every page.
+    virtual std::vector<BoardRow> BoardRows(const BoardQuery& query) = 0;
+    virtual int64_t BoardTotal(const BoardQuery& query) = 0;
+    BoardPage Board(const BoardQuery& query) { return {BoardTotal(query), BoardRows(query)}; }
     virtual int64_t PendingCount() = 0;
     virtual bool Healthy() = 0;
 

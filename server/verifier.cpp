@@ -127,6 +127,7 @@ ChildOutcome RunLimited(const std::vector<std::string>& argv, const std::string&
     Descriptor readEnd(pipeFds[0]);
     Descriptor writeEnd(pipeFds[1]);
     Descriptor nullFd(open("/dev/null", O_RDWR | O_CLOEXEC));
+    const pid_t server = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         outcome.problem = "the verifier could not be started (fork failed)";
@@ -136,6 +137,7 @@ ChildOutcome RunLimited(const std::vector<std::string>& argv, const std::string&
         // The child dies with the server: a verification outlives no server killed mid-way
         // (the run's lease passes, and another server verifies it again).
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != server) _exit(125);  // it died before the line above
         setpgid(0, 0);
         if (chdir(folder.c_str()) != 0) _exit(126);
         dup2(nullFd.get(), 0);
