@@ -72,10 +72,10 @@ int64_t Number(const std::optional<std::string>& text) { return text ? std::stol
 std::string BoardWhere(const BoardQuery& q, std::vector<SqlValue>& parameters) {
     const std::string flag = q.all ? "ranked" : q.canvas.empty() ? "best" : "canvas_best";
     std::string where = " FROM runs WHERE " + flag + " = 1 AND difficulty = ?";
-    parameters.push_back(int64_t{q.difficulty});
+    parameters.emplace_back(std::in_place_type<int64_t>, q.difficulty);
     if (!q.canvas.empty()) {
         where += " AND canvas = ?";
-        parameters.push_back(q.canvas);
+        parameters.emplace_back(std::in_place_type<std::string>, q.canvas);
     }
     return where;
 }
@@ -295,8 +295,8 @@ class SqlStore : public Store {
     std::vector<BoardRow> BoardRows(const BoardQuery& q) override {
         std::vector<SqlValue> parameters;
         const std::string where = BoardWhere(q, parameters);
-        parameters.push_back(int64_t{q.limit});
-        parameters.push_back(q.offset);
+        parameters.emplace_back(std::in_place_type<int64_t>, q.limit);
+        parameters.emplace_back(std::in_place_type<int64_t>, q.offset);
         Transaction t(pool_, false);
         auto rows = t.Run(
             "SELECT id, name, score, levels_completed, completed, frames, canvas, "
