@@ -336,6 +336,7 @@ TEST(KeepGameReplayTest, NothingIsKeptWithoutAUsableFolderOrWhilePlayingBack) {
         UsePortableFolders(root);
         PlayerFolderStatus = c.status;
         ResetEngineHooks();
+        ForgetLastKeptReplay();
         std::string error;
         const std::string replay = root + "/in.rpl";
         if (c.playBack) {
@@ -351,6 +352,8 @@ TEST(KeepGameReplayTest, NothingIsKeptWithoutAUsableFolderOrWhilePlayingBack) {
         if (!c.playBack) ReplayFrameEnded();
         const std::vector<std::string> kept = NamesIn(root + "/Files/284/replays");
         EXPECT_EQ(kept.size(), c.kept ? 1u : 0u);
+        // The title's notice names the last one kept.
+        EXPECT_EQ(LastKeptReplay(), c.kept ? root + "/Files/284/replays/" + kept.at(0) : "");
         if (c.kept) {
             EXPECT_NE(kept[0].find("_easy_1234.rpl"), std::string::npos) << kept[0];
             const std::vector<std::string> lines =

@@ -340,4 +340,30 @@ TEST_F(TitleScreenTest, LayoutPromptAndNotice) {
     EXPECT_EQ(NoticeX, VirtualWidth);
 }
 
+// After a game the notice gains a line: where its replay was kept and how to send it, the
+// command on the desktop, the page's button in the browser.
+TEST_F(TitleScreenTest, TheNoticeTellsWhereTheLastGamesReplayIsAndHowToSendIt) {
+    const std::string path = "/home/ann/.local/share/glowhop/Files/284/replays/x_easy_70.rpl";
+    struct Case {
+        std::string kept;
+        bool canSend;
+        std::vector<std::string> says, saysNot;
+    };
+    const Case cases[] = {
+        {path, true,
+         {"Your last game was kept as a replay: " + path,
+          "glowhop --submit " + path + " --server URL --name YOUR-NAME"},
+         {"this browser"}},
+        {path, false, {"kept as a replay in this browser", "Send my last game on this page"},
+         {path, "--submit"}},
+    };
+    EXPECT_EQ(KeptReplayNotice("", true), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canSend ? "desktop" : "browser");
+        const std::string notice = KeptReplayNotice(c.kept, c.canSend);
+        for (const std::string& text : c.says) EXPECT_NE(notice.find(text), std::string::npos);
+        for (const std::string& text : c.saysNot) EXPECT_EQ(notice.find(text), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "api.h"
+#include <api.h>  // the server's folder is on the include path
 
 namespace {
 

@@ -153,6 +153,13 @@ void PruneKeptReplays(const std::string& folder) {
     }
 }
 
+namespace {
+std::string LastKept;
+}  // namespace
+
+const std::string& LastKeptReplay() { return LastKept; }
+void ForgetLastKeptReplay() { LastKept.clear(); }
+
 void KeepGameReplay(int difficulty, long long score) {
     if (CurrentReplayMode() != ReplayMode::Record) return;
     if (!PlayerFilesWritable() || KeptReplaysFolder().empty()) {
@@ -170,6 +177,7 @@ void KeepGameReplay(int difficulty, long long score) {
             return;
         }
         LogLine("Replay kept: " + written);
+        LastKept = written;
         PruneKeptReplays(folder);
     });
 }

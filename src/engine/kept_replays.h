@@ -25,6 +25,10 @@ std::string KeptReplayName(int64_t stamp, int difficulty, long long score, int c
 // the folder is pruned.
 void KeepGameReplay(int difficulty, long long score);
 
+// The path of the replay kept last in this run; empty until one is kept.
+const std::string& LastKeptReplay();
+void ForgetLastKeptReplay();
+
 // Writes a kept replay into `folder` under the first free name for the game; false (nothing
 // written) when it cannot. `written` is the path.
 bool WriteKeptReplay(const std::string& folder, const std::string& text, int64_t stamp,

@@ -1,5 +1,7 @@
 #include "frontend/title_screen.h"
 
+#include <algorithm>
+
 #include "audio/sound_effects.h"
 #include "engine/assets.h"
 #include "engine/debug_log.h"
@@ -7,6 +9,7 @@
 #include "engine/drawing.h"
 #include "engine/frame.h"
 #include "engine/identity.h"
+#include "engine/kept_replays.h"
 #include "engine/palette.h"
 #include "engine/settings.h"
 #include "frontend/options_bar.h"
@@ -14,6 +17,7 @@
 #include "gameplay/game_state.h"
 #include "input/controls.h"
 #include "platform/draw.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "scores/score_table.h"
 
@@ -30,6 +34,17 @@ const std::string TitleNotice =
     "behind   *   Apples and the letters of CREDIT buy lives and continues   *   Tab opens the "
     "settings: redefine every control, set the sound and the glow   *   Made with care by the "
     "Glowhop team   *   Thanks for playing!                    ";
+
+std::string KeptReplayNotice(const std::string& lastKeptReplay, bool canSend) {
+    if (lastKeptReplay.empty()) return "";
+    if (!canSend) {
+        return "Your last game was kept as a replay in this browser   *   send it to the shared "
+               "leaderboard with Send my last game on this page";
+    }
+    return "Your last game was kept as a replay: " + lastKeptReplay +
+           "   *   send it to the shared leaderboard with  glowhop --submit " + lastKeptReplay +
+           " --server URL --name YOUR-NAME";
+}
 
 namespace {
 
@@ -191,8 +206,15 @@ void DrawNotice() {
     SelectFont(2, 4);
     SetDrawColour(150, 255, 255, 1);
     DrawTextAt(NoticeX, VirtualHeight - 60, TitleNotice, 0, 0);
+    int width = platform::TextWidth(TitleNotice);
+    const std::string kept = KeptReplayNotice(LastKeptReplay(), platform::HttpAvailable());
+    if (!kept.empty()) {
+        SelectFont(1, 2);
+        DrawTextAt(NoticeX, VirtualHeight - 26, kept, 0, 0);
+        width = std::max(width, platform::TextWidth(kept));
+    }
     NoticeX -= 3;
-    if (NoticeX + platform::TextWidth(TitleNotice) < -20) NoticeX = VirtualWidth;
+    if (NoticeX + width < -20) NoticeX = VirtualWidth;
 }
 
 // The logo rests with its lower edge at the middle of the screen; it is made small enough to

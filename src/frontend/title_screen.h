@@ -17,6 +17,12 @@ extern int NoticeX;      // x of the scrolling notice
 
 extern const std::string TitleNotice;
 
+// The notice's second line, once a game's replay has been kept: where it is and how to send it
+// to the shared leaderboard (`canSend`: this build sends runs itself; in the browser the page
+// sends them). Empty before then. It scrolls with the notice, in a face with lower case, so a
+// path reads as it is.
+std::string KeptReplayNotice(const std::string& lastKeptReplay, bool canSend);
+
 // Start-up values; NoticeX starts at the right edge of the current canvas.
 void ResetTitleScreen();
 
