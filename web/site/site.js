@@ -369,6 +369,23 @@
                                           `${score}; not on the board: ${notRankedBecause(verdict)}.`;
   }
 
+  // A run just verified, on the board shown when its place is on the page shown. The server
+  // serves a board page from memory for a moment, so the page is asked again until it holds
+  // the run (a few times, a second apart).
+  async function showOnBoard(run) {
+    const verdict = run.verdict || {};
+    if ($('board-view').hidden || typeof run.rank !== 'number' ||
+        verdict.difficulty !== board.difficulty) {
+      return;
+    }
+    for (let tries = 0; tries < 4; ++tries) {
+      if (tries) await wait(1000);
+      if (!board.all && Math.ceil(run.rank / PageSize) !== board.page + 1) return;
+      await loadBoard();
+      if ($('board-rows').querySelector(`a[href="/runs/${Number(run.id)}"]`)) return;
+    }
+  }
+
   // Follows a sent run until the server has decided.
   async function follow(id) {
     const runLink = () => link(`/runs/${id}`, `Run ${id}`);
@@ -385,10 +402,7 @@
       }
       if (run.status === 'verified') {
         say([runLink(), ` verified: ${verdictLine(run)}`], 'verified');
-        if ($('board-view').hidden === false && run.verdict &&
-            run.verdict.difficulty === board.difficulty) {
-          loadBoard();
-        }
+        showOnBoard(run);
         return;
       }
       if (run.status === 'rejected') {
@@ -426,11 +440,11 @@
       if (response.status !== 202 || !answer || !Number.isInteger(answer.id)) {
         const message = answer && typeof answer.error === 'string' ? answer.error :
                                                                      `the server answered ${response.status}`;
-        const parts = ['Not sent: ', element('span', message)];
+        const parts = ['Not sent: ', element('span', /[.!?]$/.test(message) ? message : `${message}.`)];
         if (response.status === 409 && answer && Number.isInteger(answer.id)) {
           parts.push(' ', link(`/runs/${answer.id}`, 'See that run.'));
         } else if (response.status === 403) {
-          parts.push('. If the name is yours, paste its token in the token field.');
+          parts.push(' If the name is yours, paste its token in the token field.');
         }
         return say(parts, 'rejected');
       }
