@@ -2,8 +2,8 @@
 // the real game as its verifier and the browser build under /play/.
 //   node site.js SERVER_BUILD_DIR SHOTS_FOLDER
 // SERVER_BUILD_DIR holds glowhop-server, glowhop and its run tree (build-test/ or build/). The
-// server gets a data folder of its own; runs are made from the stored replays (two of them made
-// ranked by taking practice's F5 and K out of tests/replays/verify/practice.rpl), and rows are
+// server gets a data folder of its own; runs are made from the stored replays (a ranked one by
+// taking practice's F5 and K out of tests/replays/verify/practice.rpl), and rows are
 // put straight into its database to fill the boards' pages. Checks: each tab shows its board in
 // order, paged, each player's best or every run; a replay sent through the form ends verified
 // and its row appears; a broken one ends with its reason shown and every refusal's message is
@@ -81,12 +81,12 @@ async function sendRun(address, name, text) {
 }
 
 // practice.rpl's second game comes from the title; without its F5 and K it is no practice, so
-// ranked. `change` alters its input further (another run); the game writes the checksums anew.
-function rankedReplay(folder, name, change = text => text) {
+// ranked (the game writes the checksums anew).
+function rankedReplay(folder, name) {
   const file = path.join(folder, name);
   const text = fs.readFileSync(path.join(Verify, 'practice.rpl'), 'utf8')
                    .split('\n').filter(line => !/ key (F5|K) /.test(line)).join('\n');
-  fs.writeFileSync(file, change(text));
+  fs.writeFileSync(file, text);
   childProcess.execFileSync(path.join(Source, 'scripts', 'replay-checksums'), [Build, file],
                             {stdio: ['ignore', 'ignore', 'inherit']});
   return file;
@@ -173,8 +173,10 @@ async function compareBoard(page, address, query, what) {
   return expected;
 }
 
+// The whole page in a desktop window; what a phone's screen shows.
 async function shot(page, name) {
-  await page.screenshot({path: path.join(shotsFolder, `${name}.png`), fullPage: true});
+  const phone = page.viewport().width < 600;
+  await page.screenshot({path: path.join(shotsFolder, `${name}.png`), fullPage: !phone});
 }
 
 // Problems a page reported, but the error answers a check asked for on purpose.
@@ -386,20 +388,26 @@ function pageSize() {
 }
 
 (async () => {
+  const started = Date.now();
   fs.mkdirSync(shotsFolder, {recursive: true});
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glowhop-site-test-'));
   const cleanups = [() => fs.rmSync(work, {recursive: true, force: true})];
   try {
     const gzipped = pageSize();
     expect(gzipped < 50 * 1024, `the page's own files are ${(gzipped / 1024).toFixed(1)} KB gzipped (under 50 KB)`);
+    const api = rankedReplay(work, 'ranked-api.rpl');
     const files = {
-      // The ranked one is sent by the test, the other by the form.
-      ranked: rankedReplay(work, 'ranked.rpl', text => text.replace(/^1200 key Right up$/m, '1180 key Right up')),
-      api: rankedReplay(work, 'ranked-api.rpl'),
+      // The test sends one, the form another: the same play with another joystick switch in its
+      // head, which plays alike but is another run (its trace differs).
+      ranked: path.join(work, 'ranked.rpl'),
+      api,
       broken: path.join(work, 'broken.rpl'),
       garbage: path.join(work, 'garbage.rpl'),
       other: path.join(Verify, 'game_over.rpl'),
     };
+    const other = fs.readFileSync(api, 'utf8').replace(/^set joysticks 0,/m, 'set joysticks 1,');
+    if (other === fs.readFileSync(api, 'utf8')) throw new Error('practice.rpl has no "set joysticks 0,..." line');
+    fs.writeFileSync(files.ranked, other);
     const version = /^game (\S+)$/m.exec(fs.readFileSync(files.api, 'utf8'))[1];
     fs.writeFileSync(files.broken, `glowhop-replay 2\ngame ${version}\nset canvas 1280x960\n---\nnot a replay line\n`);
     fs.writeFileSync(files.garbage, 'a picture, not a replay\n');
@@ -407,11 +415,12 @@ function pageSize() {
     let server = await startServer(work, path.join(Source, 'build-web'), 'server.log');
     cleanups.unshift(() => stopServer(server));
     const address = server.address;
-    const made = {
-      markup: await sendRun(address, Markup, fs.readFileSync(files.api, 'utf8')),
-      medium: await sendRun(address, 'Level Runner', fs.readFileSync(path.join(Verify, 'level.rpl'), 'utf8')),
-      hard: await sendRun(address, 'Hard Luck', fs.readFileSync(files.other, 'utf8')),
-    };
+    const [markup, medium, hard] = await Promise.all([
+      sendRun(address, Markup, fs.readFileSync(files.api, 'utf8')),
+      sendRun(address, 'Level Runner', fs.readFileSync(path.join(Verify, 'level.rpl'), 'utf8')),
+      sendRun(address, 'Hard Luck', fs.readFileSync(files.other, 'utf8')),
+    ]);
+    const made = {markup, medium, hard};
     expect(made.markup.status === 'verified' && made.markup.ranked && made.medium.status === 'verified' &&
                !made.medium.ranked && made.hard.status === 'verified',
            `the stored replays verify (ranked ${made.markup.verdict && made.markup.verdict.score} on Easy; ` +
@@ -449,7 +458,7 @@ function pageSize() {
         await page.goto(`${address}/#send`, {waitUntil: 'domcontentloaded'});
         await boardDrawn(page);
         await page.$eval('#send', element => element.scrollIntoView());
-        await page.screenshot({path: path.join(shotsFolder, `send-form-${sizeName}.png`)});
+        await shot(page, `send-form-${sizeName}`);
       }
       await checkRunPage(page, address, made.markup.id, sizeName, true);
       if (width === 1280) {
@@ -478,6 +487,7 @@ function pageSize() {
   } finally {
     for (const cleanup of cleanups) await cleanup();
   }
+  console.log(`      the leaderboard page's checks took ${((Date.now() - started) / 1000).toFixed(1)} s`);
   console.log(failures.length ? `${failures.length} check(s) failed` : 'all checks passed');
   process.exit(failures.length ? 1 : 0);
 })();
