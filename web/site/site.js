@@ -37,7 +37,9 @@
     const seconds = Math.floor(frames / 60);
     return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
   }
-  const count = n => (typeof n === 'number' ? n.toLocaleString('en-US') : '?');
+  // 12,345 (by hand: the first use of the browser's locale data costs a page load dearly).
+  const count = n => (typeof n === 'number' && Number.isFinite(n) ?
+                          String(Math.trunc(n)).replace(/\B(?=(\d{3})+(?!\d))/g, ',') : '?');
   const canvasText = canvas => (typeof canvas === 'string' ? canvas.replace('x', ' × ') : '?');
   const difficultyName = d => Difficulties[d] || '?';
 
@@ -181,14 +183,18 @@
     }
   }
 
-  async function loadBoard() {
+  function askForBoard() {
+    return getJson(`/api/leaderboard?difficulty=${board.difficulty}&limit=${PageSize}` +
+                   `&offset=${board.page * PageSize}${board.all ? '&all=1' : ''}`);
+  }
+
+  // Draws the board chosen, from `asking` when its answer is already on the way.
+  async function loadBoard(asking) {
     const asked = ++board.asked;
     showTabs();
     $('board-table').setAttribute('aria-busy', 'true');
-    const query = `difficulty=${board.difficulty}&limit=${PageSize}&offset=${board.page * PageSize}` +
-        (board.all ? '&all=1' : '');
     try {
-      const answer = await getJson(`/api/leaderboard?${query}`);
+      const answer = await (asking || askForBoard());
       if (asked === board.asked) drawBoard(answer);
     } catch (error) {
       if (asked !== board.asked) return;
@@ -204,7 +210,7 @@
     loadBoard();
   }
 
-  function setUpBoard() {
+  function setUpBoard(first) {
     const tabs = Difficulties.map((_, d) => $(`tab-${d}`));
     tabs.forEach((tab, d) => {
       tab.addEventListener('click', () => {
@@ -223,8 +229,7 @@
     $('all-runs').addEventListener('change', event => choose({all: event.target.checked, page: 0}));
     $('previous').addEventListener('click', () => choose({page: Math.max(0, board.page - 1)}));
     $('next').addEventListener('click', () => choose({page: board.page + 1}));
-    readBoardAddress();
-    loadBoard();
+    loadBoard(first);
   }
 
   // ----- A run's own view -----
@@ -473,12 +478,27 @@
     $('submit-command').textContent = `glowhop --submit FILE --server ${location.origin} --name NAME`;
   }
 
-  // The address says which view: /runs/ID is a run's own, anything else the board.
+  // The address says which view: /runs/ID is a run's own, anything else the board. The script
+  // runs before the page's body is read, so the board is asked for at once and drawn once the
+  // body is there.
   const runPath = /^\/runs\/([1-9][0-9]{0,17})$/.exec(location.pathname);
-  setUpSending();
-  if (runPath) {
-    showRun(runPath[1]);
+  let firstBoard = null;
+  if (!runPath) {
+    readBoardAddress();
+    firstBoard = askForBoard();
+    firstBoard.catch(() => {});  // its failure is shown when it is drawn
+  }
+  function start() {
+    setUpSending();
+    if (runPath) {
+      showRun(runPath[1]);
+    } else {
+      setUpBoard(firstBoard);
+    }
+  }
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', start);
   } else {
-    setUpBoard();
+    start();
   }
 })();

@@ -17,7 +17,7 @@ async function load(browser) {
     await page.goto(`${address}/`, {waitUntil: 'domcontentloaded'});
     await page.waitForFunction(() => performance.getEntriesByName('glowhop-board-drawn').length > 0,
                                {timeout: 30000});
-    return page.evaluate(() => ({
+    return await page.evaluate(() => ({
       ms: performance.getEntriesByName('glowhop-board-drawn')[0].startTime,
       rows: document.querySelectorAll('#board-rows tr').length,
     }));
