@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,10 +21,22 @@
 
 namespace server {
 
+// An open file sent as an answer's body, read as it goes out; closed with the last answer
+// holding it.
+struct FileBody {
+    FileBody(int fd, int64_t size) : fd(fd), size(size) {}
+    ~FileBody();
+    FileBody(const FileBody&) = delete;
+    FileBody& operator=(const FileBody&) = delete;
+    const int fd;
+    const int64_t size;
+};
+
 struct Response {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
+    std::shared_ptr<const FileBody> file;  // when set, the body is this file's bytes
     std::vector<std::pair<std::string, std::string>> headers;
 };
 

@@ -38,6 +38,10 @@ const char* const ServerUsage =
     "  --lease S               seconds a worker holds a run (default the timeout and 30)\n"
     "  --max-tries N           verifications cut off before a run is rejected (default 3)\n"
     "  --board-cache-ms MS     how long a leaderboard page is served from memory (default 1000)\n"
+    "  --site DIR              the leaderboard's page (default site beside the program, else\n"
+    "                          ../share/glowhop-server/site)\n"
+    "  --play DIR              the browser build, to watch runs in (default ../build-web from\n"
+    "                          the program's folder, else ../share/glowhop-server/play)\n"
     "  --help                  this text\n";
 
 namespace {
@@ -74,6 +78,16 @@ std::string GameDataBeside(const std::string& game) {
             return candidate.lexically_normal().string();
     }
     return std::string();
+}
+
+// The first of `candidates` that is a folder, else the last (a missing folder is no error: its
+// routes answer 404 until it is made).
+std::string FirstFolder(const std::vector<std::string>& candidates) {
+    for (const std::string& candidate : candidates) {
+        std::error_code error;
+        if (fs::is_directory(candidate, error)) return AbsolutePath(candidate);
+    }
+    return AbsolutePath(candidates.back());
 }
 
 }  // namespace
@@ -212,6 +226,12 @@ bool ParseConfig(int argc, const char* const* argv, Config& config, std::string&
             ok = number(1, 100, config.maxTries);
         } else if (option == "--board-cache-ms") {
             ok = number(0, 600000, config.boardCacheMs);
+        } else if (option == "--site") {
+            ok = value(text);
+            config.siteFolder = AbsolutePath(text);
+        } else if (option == "--play") {
+            ok = value(text);
+            config.playFolder = AbsolutePath(text);
         } else {
             error = "unknown option '" + option + "'";
             ok = false;
@@ -219,6 +239,15 @@ bool ParseConfig(int argc, const char* const* argv, Config& config, std::string&
         if (!ok) return false;
     }
     if (config.dataFolder.empty()) config.dataFolder = AbsolutePath(beside + "/server-data");
+    if (config.siteFolder.empty()) {
+        config.siteFolder =
+            FirstFolder({beside + "/site", beside + "/../share/glowhop-server/site"});
+    }
+    if (config.playFolder.empty()) {
+        // A build tree's server serves the source tree's browser build.
+        config.playFolder =
+            FirstFolder({beside + "/../build-web", beside + "/../share/glowhop-server/play"});
+    }
     if (config.games.empty()) config.games.push_back({"", AbsolutePath(beside + "/glowhop"), ""});
     for (size_t i = 0; i < config.games.size(); ++i) {
         GameEntry& game = config.games[i];

@@ -26,6 +26,8 @@ struct Config {
     bool trustForwardedFor = false;
     SandboxChoice sandbox = SandboxChoice::Auto;
     std::string tempFolder = "/tmp";  // where each verification gets a fresh folder
+    std::string siteFolder;           // the leaderboard's page and its files (/, /site/)
+    std::string playFolder;           // the browser build (/play/), for watching runs
 
     // Limits.
     int64_t maxBody = 4 * 1024 * 1024;

@@ -1,5 +1,11 @@
 #include "http.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "site.h"
+
 namespace server {
 
 namespace {
@@ -7,7 +13,21 @@ namespace {
 void Answer(httplib::Response& res, const Response& response) {
     res.status = response.status;
     for (const auto& [name, value] : response.headers) res.set_header(name, value);
-    res.set_content(response.body, response.contentType.c_str());
+    if (!response.file) {
+        res.set_content(response.body, response.contentType.c_str());
+        return;
+    }
+    // A file goes out as it is read, a piece at a time, whatever its size.
+    const std::shared_ptr<const FileBody> file = response.file;
+    res.set_content_provider(static_cast<size_t>(file->size), response.contentType.c_str(),
+                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 char buffer[64 * 1024];
+                                 const ssize_t got =
+                                     pread(file->fd, buffer, std::min(length, sizeof buffer),
+                                           static_cast<off_t>(offset));
+                                 // A file cut short since it was opened ends the connection.
+                                 return got > 0 && sink.write(buffer, static_cast<size_t>(got));
+                             });
 }
 
 Parameters ParametersOf(const httplib::Request& req) {
@@ -80,6 +100,20 @@ void SetUpHttp(httplib::Server& http, Api& api, Workers& workers, Log& log) {
     http.Get("/healthz", [&](const httplib::Request&, httplib::Response& res) {
         Answer(res, Guarded(log, [&] { return Health(api); }));
     });
+    // The page (which reads its address to know which view to show) and the static files.
+    http.Get("/", [&config](const httplib::Request&, httplib::Response& res) {
+        Answer(res, SitePage(config));
+    });
+    http.Get(R"(/runs/([^/]*))", [&config](const httplib::Request& req, httplib::Response& res) {
+        if (!ParseRunId(req.matches[1])) return Answer(res, ErrorResponse(404, "no such run"));
+        Answer(res, SitePage(config));
+    });
+    http.Get(R"(/site/(.*))", [&config](const httplib::Request& req, httplib::Response& res) {
+        Answer(res, StaticFile(config.siteFolder, req.matches[1], StaticFolder::Site));
+    });
+    http.Get(R"(/play/(.*))", [&config](const httplib::Request& req, httplib::Response& res) {
+        Answer(res, StaticFile(config.playFolder, req.matches[1], StaticFolder::Play));
+    });
     // The library's own refusals (no such path, a body over the limit, a bad request) get a
     // JSON message like every other error.
     http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
@@ -101,8 +135,9 @@ void SetUpHttp(httplib::Server& http, Api& api, Workers& workers, Log& log) {
             Answer(res, ErrorResponse(500, "internal error"));
         });
     http.set_logger([&log, address](const httplib::Request& req, const httplib::Response& res) {
+        const size_t size = res.body.empty() ? res.content_length_ : res.body.size();
         log.Line(address(req) + " " + Printable(req.method) + " " + Printable(req.path) + " " +
-                 std::to_string(res.status) + " " + std::to_string(res.body.size()));
+                 std::to_string(res.status) + " " + std::to_string(size));
     });
 }
 

@@ -10,16 +10,14 @@
 // times. Prints one line per check; exits 1 when one fails.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {launchBrowser, waitFor, wait, watch} = require('./browser');
 const {decode, litShare, differingShare} = require('./png');
 const {serveFolder} = require('./serve');
 
 const [siteFolder, shotsFolder, mode = 'check'] = process.argv.slice(2);
 let url = '';
 const failures = [];
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 function expect(ok, what) {
   console.log(`${ok ? 'ok    ' : 'FAILED'} ${what}`);
@@ -85,16 +83,6 @@ function logTime(page, line) {
     const found = window.glowhop && window.glowhop.log.find(entry => entry[1] === text);
     return found ? found[0] : null;
   }, line);
-}
-
-async function waitFor(what, probe, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe();
-    if (value !== null && value !== undefined && value !== false) return value;
-    if (Date.now() > end) throw new Error(`gave up waiting for ${what} after ${timeoutMs / 1000} s`);
-    await wait(100);
-  }
 }
 
 // The first frame shown after loading finished: the title's first frame.
@@ -355,36 +343,11 @@ async function figures(page, problems) {
       problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
 }
 
-// The page's console errors, failed requests and error answers, as they come.
-function watch(page) {
-  const problems = [];
-  page.on('console', message => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
-  page.on('response', response => {
-    if (response.status() >= 400) problems.push(`${response.status()} ${response.url()}`);
-  });
-  return problems;
-}
-
 (async () => {
   fs.mkdirSync(shotsFolder, {recursive: true});
   const site = await serveFolder(siteFolder);
   url = `${site.address}/glowhop.html`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glowhop-chromium-'));
-  const args = ['--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader',
-                '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--window-size=800,600'];
-  // Chromium refuses to run as root with its sandbox.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args,
-  });
+  const {browser, close} = await launchBrowser('800,600');
   try {
     if (mode !== 'replays') {
       const page = await browser.newPage();
@@ -399,8 +362,7 @@ function watch(page) {
   } catch (error) {
     expect(false, error.message);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await close();
     site.server.close();
   }
   console.log(failures.length ? `${failures.length} check(s) failed` : 'all checks passed');
