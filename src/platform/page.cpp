@@ -84,6 +84,24 @@ void internal::BrowserSleep(int ms) {
 
 void internal::BrowserFrameStarted() { frameOpen = true; }
 
+int WatchSpeed() {
+    return EM_ASM_INT({ return Module.glowhopWatchSpeed ? Module.glowhopWatchSpeed() : 1; });
+}
+
+void TellPageWatchedFrame(int frame, int lastFrame) {
+    EM_ASM(
+        {
+            if (Module.glowhopWatchedFrame) Module.glowhopWatchedFrame($0, $1);
+        },
+        frame, lastFrame);
+}
+
+void internal::BrowserFrameHidden() {
+    // Nothing was drawn onto the page's canvas: the page gets its turn without a new picture.
+    frameOpen = false;
+    WaitOutKeptTime();
+}
+
 void internal::BrowserFrameShown() {
     frameOpen = false;
     WaitOutKeptTime();
@@ -102,6 +120,8 @@ void internal::BrowserFrameShown() {
 #else
 void TellPageLogLine(const std::string&) {}
 void OfferFileToPlayer(const std::string&) {}
+int WatchSpeed() { return 1; }
+void TellPageWatchedFrame(int, int) {}
 #endif
 
 }  // namespace platform
