@@ -319,8 +319,9 @@ TEST_F(DrawingTest, AHiddenFrameDrawsOnlyItsKeptPictures) {
     platform::ClearFrame(false);
     platform::Pixmap shown = ReadFrame();
     EXPECT_FALSE(Lit(shown, 420, 320));
-    platform::DrawRect(100, 100, 50, 50);
+    // The picture is opaque and covers the whole frame: it goes first.
     platform::DrawPicture(kept);
+    platform::DrawRect(100, 100, 50, 50);
     shown = ReadFrame();
     EXPECT_TRUE(Lit(shown, 120, 120));
     EXPECT_TRUE(Lit(shown, 420, 320));

@@ -151,7 +151,7 @@ TEST_F(ReplayReadingTest, FramesLastWhatTheRecordedClockSays) {
         {nullptr, 140, 1000.0 / 60},  // after the last reading
         // Across the clock's wrap (readings run from 0 to 2^31 - 1).
         {"140 clock 2147483640\n141 clock 5\n200 end\n", 140, 13},
-        {"60 check 0\n200 end\n", 100, 1000.0 / 60},  // no readings at all
+        {"60 check 0\n120 end\n", 100, 1000.0 / 60},  // no readings at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
