@@ -178,17 +178,17 @@ void ResetFrameCycle() {
 
 int Now() { return platform::NowMs(); }
 
+bool WatchingReplay() {
+    return CurrentReplayMode() == ReplayMode::Play && !platform::IsHeadless() &&
+           platform::HasVideo();
+}
+
 namespace {
 // Watching a replay in a window: the frames follow the recording's own clock, divided by the
 // watcher's speed. The schedule is kept as the time each frame is due to end, counted from a
 // clock reading (`watchBase`); a change of speed, a pause or a long stall starts it afresh there.
 // Play never depends on drawing, so a frame that starts behind the schedule is left undrawn
 // (the page's picture is the costly part), but a picture comes at least every quarter second.
-
-bool Watching() {
-    return CurrentReplayMode() == ReplayMode::Play && !platform::IsHeadless() &&
-           platform::HasVideo();
-}
 
 void RestartWatchSchedule() {
     watchScheduled = true;
@@ -239,7 +239,7 @@ void HoldWhileWatchPaused() {
 }  // namespace
 
 void BeginFrame(int clear) {
-    frameHidden = Watching() && !WatchedFrameShown();
+    frameHidden = WatchingReplay() && !WatchedFrameShown();
     if (clear == 1) platform::ClearFrame(frameHidden);
     for (int layer = 1; layer <= 10; ++layer) DrawCounts[layer] = 0;
 }
@@ -254,7 +254,7 @@ void AddScorePopup(int points, float x, float y, int r, int g, int b) {
 }
 
 void PaceFrame() {
-    if (Watching()) {
+    if (WatchingReplay()) {
         PaceWatchedFrame();
         return;
     }
@@ -349,7 +349,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
         SaveRequestedShots();
         platform::PresentFrame();
         if (!frameHidden) lastShownAt = Now();
-        if (Watching() && !frameHidden) HoldWhileWatchPaused();
+        if (WatchingReplay() && !frameHidden) HoldWhileWatchPaused();
     }
 
     FlushDebugLog();
@@ -359,7 +359,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     FrameStartTime = Now();
     OddFrame = 1 - OddFrame;
     ++FrameNumber;
-    if (Watching()) platform::TellPageWatchedFrame(FrameNumber, ReplayEndFrame());
+    if (WatchingReplay()) platform::TellPageWatchedFrame(FrameNumber, ReplayEndFrame());
     ReplayFrameEnded();
 
     const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);

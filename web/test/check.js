@@ -298,13 +298,49 @@ async function clickButton(page, text) {
   await button.click();
 }
 
-// Game frames played per second of the page's time, over `ms`.
-async function frameRate(page, ms) {
-  const before = await page.evaluate(() => [window.glowhop.watch.frame, performance.now()]);
-  await wait(ms);
-  const after = await page.evaluate(() => [window.glowhop.watch.frame, performance.now()]);
-  return (after[0] - before[0]) * 1000 / (after[1] - before[1]);
+// The page's hook that the game tells of each frame's start is wrapped: the test keeps when each
+// frame of the watched replay began (in the page's time) and at what speed it played (0: paused).
+function noteWatchedFrames(page) {
+  return page.evaluate(() => {
+    const told = Module.glowhopWatchedFrame;
+    window.glowhopWatchedFrames = [];
+    Module.glowhopWatchedFrame = (frame, lastFrame) => {
+      const watch = window.glowhop.watch;
+      window.glowhopWatchedFrames.push([frame, performance.now(),
+                                        watch.state === 'playing' ? watch.speed : 0]);
+      told(frame, lastFrame);
+    };
+  });
 }
+
+// How many times the recording's own speed the page played the frames of a stretch (those the bar
+// played at `speed` between frames `from` and `to`, from the third on: the first may be paced
+// before the change), by the recording's clock against the page's. The recording's clock is its
+// readings at the frames read at their start (a read within a frame, "920+4", is passed over);
+// before the first reading (the loading and the title) a frame lasts 1/60 s. A stretch between
+// two frames that took more than a quarter second is a stall of the machine, which the game does
+// not make up for by racing afterwards: it is left out of both and its time reported apart.
+function playedSpeed(frames, readings, {speed, from, to}) {
+  const firstReading = Math.min(...readings.keys());
+  const recordedAt = frame => frame < firstReading ?
+      readings.get(firstReading) - (firstReading - frame) * 1000 / 60 : readings.get(frame);
+  const kept = frames.filter(([frame, , at]) => frame >= from && frame <= to && at === speed &&
+                                                recordedAt(frame) !== undefined).slice(2);
+  let recorded = 0, real = 0, stalled = 0;
+  for (let i = 1; i < kept.length; ++i) {
+    const took = kept[i][1] - kept[i - 1][1];
+    if (took > 250) {
+      stalled += took;
+      continue;
+    }
+    recorded += recordedAt(kept[i][0]) - recordedAt(kept[i - 1][0]);
+    real += took;
+  }
+  return {speed: real > 0 ? recorded / real : 0, frames: kept.length, real, stalled};
+}
+
+const speedText = played => `${played.speed.toFixed(2)}× over ${played.frames} frames in ` +
+    `${(played.real / 1000).toFixed(2)} s${played.stalled ? ` (${played.stalled.toFixed(0)} ms stalled)` : ''}`;
 
 async function watching(browser, elsewhere) {
   const page = await browser.newPage();
@@ -318,48 +354,83 @@ async function watching(browser, elsewhere) {
   const text = WatchedReplays['/test-replays/watched.rpl'];
   const checks = text.split('\n').filter(line => / check /.test(line)).length;
   const lastFrame = Number(/^(\d+) end/m.exec(text)[1]);
+  // The recorded clock: its first reading in each frame that reads it.
+  const readings = new Map();
+  for (const [, frame, value] of text.matchAll(/^(\d+) clock (\d+)$/mg)) {
+    if (!readings.has(Number(frame))) readings.set(Number(frame), Number(value));
+  }
   try {
     const start = Date.now();
     await page.goto(`${url}?replay=${encodeURIComponent('/test-replays/watched.rpl')}`,
                     {waitUntil: 'domcontentloaded'});
     await page.waitForSelector('#loading', {hidden: true, timeout: 180000});
     await page.waitForSelector('#cover', {visible: true, timeout: 10000});
+    await noteWatchedFrames(page);
     expect((await watchState(page)).state === 'paused', 'a watched replay waits for the watcher');
     await page.click('#cover');
-    await waitFor('the game to start', () => page.evaluate(() => window.glowhop.watch.frame > 470), 60000);
+    // The loading and the title at 4× (the loading's engine test draws nothing while watched,
+    // or its thousands of sprites a frame would hold the watcher up for half a minute), the
+    // start of the run at 1×. The first frames make up for the time the files took to load.
+    await clickButton(page, '4×');
+    const frameNow = () => page.evaluate(() => window.glowhop.watch.frame);
+    await waitFor('the title to pass', async () => await frameNow() > 400, 60000);
+    await clickButton(page, '1×');
+    const loading = playedSpeed(await page.evaluate(() => window.glowhopWatchedFrames), readings,
+                                {speed: 4, from: 60, to: 400});
+    expect(loading.speed > 3 && loading.speed < 4.4,
+           `the loading and the title play at 4× too (${speedText(loading)})`);
+    await waitFor('the game to start', async () => await frameNow() > 470, 60000);
+    // What takes the test long is done while the run is paused: the replay is short.
+    await clickButton(page, 'Pause');
+    await wait(300);
+    const pausedAt = await frameNow();
     const first = await shot(page, 'watching');
     const box = await page.$eval('#canvas', canvas => canvas.getBoundingClientRect().toJSON());
     expect(Math.abs(box.width - 1280) < 2 && Math.abs(box.height - 960) < 2,
            `the 1600 x 900 canvas fills the 16:9 window (its 4:3 window ${box.width} x ${box.height})`);
-    // The watcher's keys, mouse and pad reach the page, never the run.
+    // The watcher's keys, mouse and pad reach the page, never the run (the key and the stick are
+    // held into the play that follows).
     await page.keyboard.down('ArrowLeft');
     await page.mouse.click(640, 360);
     await page.evaluate(() => window.glowhopPad.plug());
     await page.evaluate(() => window.glowhopPad.tilt(1));
     await press(page, 'Escape');
-    await wait(700);
-    await page.keyboard.up('ArrowLeft');
-    const second = await shot(page, 'watching-later');
-    expect(differingShare(first, second) > 0.02,
-           `the watched run moves on (${(100 * differingShare(first, second)).toFixed(1)} % of the screen changed)`);
-
-    await clickButton(page, 'Pause');
-    await wait(300);
-    const pausedAt = await page.evaluate(() => window.glowhop.watch.frame);
-    await wait(1000);
+    await wait(500);
     const paused = await watchState(page);
     expect(paused.state === 'paused' && paused.frame === pausedAt &&
                await page.$eval('#watchpause', button => button.textContent) === 'Play',
-           `Pause stops the frames at ${pausedAt} (${paused.frame} a second later), the button says Play`);
-    await clickButton(page, 'Play');
-    const normal = await frameRate(page, 1000);
-    await clickButton(page, '2×');
-    const double = await frameRate(page, 1000);
-    await clickButton(page, '4×');
-    const quadruple = await frameRate(page, 1000);
-    expect(normal > 40 && double > normal * 1.5 && quadruple > double * 1.4,
-           `2× and 4× go faster (${normal.toFixed(0)}, ${double.toFixed(0)}, ` +
-               `${quadruple.toFixed(0)} frames a second)`);
+           `Pause stops the frames at ${pausedAt} (${paused.frame} later), the button says Play`);
+    // Each speed for a number of frames that read the clock (every frame of play does, the title
+    // does not), few enough that 4× still ends before the replay does.
+    const firstReading = Math.min(...readings.keys());
+    const stretches = [];
+    for (const [button, speed, count] of [['1×', 1, 45], ['2×', 2, 90], ['4×', 4, 150]]) {
+      await clickButton(page, button);
+      if (speed <= 2) await clickButton(page, 'Play');
+      const from = Math.max(await frameNow(), firstReading);
+      stretches.push({speed, from, to: from + 2 + count});
+      await waitFor(`${count} frames at ${button}`, () => page.evaluate(
+          last => window.glowhop.watch.frame >= last || window.glowhop.watch.state === 'ended',
+          from + 2 + count), 60000);
+      if (speed === 1) {
+        await clickButton(page, 'Pause');
+        await page.keyboard.up('ArrowLeft');
+        await wait(300);
+        const later = await shot(page, 'watching-later');
+        expect(differingShare(first, later) > 0.02, `the watched run moves on (${
+            (100 * differingShare(first, later)).toFixed(1)} % of the screen changed)`);
+      }
+    }
+    const frames = await page.evaluate(() => window.glowhopWatchedFrames);
+    const [normal, double, quadruple] = stretches.map(stretch => playedSpeed(frames, readings, stretch));
+    // With software WebGL on two shared cores a shown frame costs 15 to 60 ms, most of it in the
+    // browser's GPU process: at 4× a stretch this short measures 3.4× to 4.0× (a long one 4.0×),
+    // by how many of its frames are shown; the margins below hold there.
+    expect(normal.speed > 0.9 && normal.speed < 1.1,
+           `1× plays at the recording's speed (${speedText(normal)})`);
+    expect(double.speed > 1.6 && double.speed < 2.2 && quadruple.speed > 3 &&
+               quadruple.speed < 4.4 && quadruple.speed > 1.4 * double.speed,
+           `2× and 4× go faster (2×: ${speedText(double)}; 4×: ${speedText(quadruple)})`);
     const ended = await waitFor('the replay to end', async () => {
       const state = await watchState(page);
       return state.state === 'ended' || state.state === 'failed' ? state : null;
