@@ -370,7 +370,7 @@ async function watching(browser, elsewhere) {
     await page.click('#cover');
     // The loading and the title at 4× (the loading's engine test draws nothing while watched,
     // or its thousands of sprites a frame would hold the watcher up for half a minute), the
-    // start of the run at 1×. The first frames make up for the time the files took to load.
+    // start of the run at 1× (measured from frame 60: the first frames make up for the start's delay).
     await clickButton(page, '4×');
     const frameNow = () => page.evaluate(() => window.glowhop.watch.frame);
     await waitFor('the title to pass', async () => await frameNow() > 400, 60000);
