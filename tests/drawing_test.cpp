@@ -299,6 +299,35 @@ TEST_F(DrawingTest, GlowTextLeavesTheAlphaItFoundWhateverItDrew) {
     RemoveTree(folder);
 }
 
+// A watched replay that falls behind leaves frames undrawn: nothing lands on the screen, the
+// back buffer holds no picture to take, but an offscreen picture made then is drawn whole, as it
+// is kept and shown in later frames.
+TEST_F(DrawingTest, AHiddenFrameDrawsOnlyItsKeptPictures) {
+    ResetDrawState();
+    SetDrawColour(255, 255, 255, 1);
+    platform::ClearFrame(true);
+    platform::DrawRect(100, 100, 50, 50);
+    platform::Pixmap picture;
+    EXPECT_FALSE(platform::ReadBackBuffer(picture));
+    const platform::PictureHandle kept = platform::BeginPicture(0);
+    ASSERT_NE(kept, 0);
+    platform::DrawRect(400, 300, 50, 50);
+    platform::EndPicture();
+    platform::DrawPicture(kept);
+    platform::PresentFrame();
+
+    platform::ClearFrame(false);
+    platform::Pixmap shown = ReadFrame();
+    EXPECT_FALSE(Lit(shown, 420, 320));
+    // The picture is opaque and covers the whole frame: it goes first.
+    platform::DrawPicture(kept);
+    platform::DrawRect(100, 100, 50, 50);
+    shown = ReadFrame();
+    EXPECT_TRUE(Lit(shown, 120, 120));
+    EXPECT_TRUE(Lit(shown, 420, 320));
+    platform::FreePicture(kept);
+}
+
 TEST_F(DrawingTest, RectanglesTurnAboutTheirCorner) {
     ResetDrawState();
     SetDrawColour(255, 255, 255, 1);

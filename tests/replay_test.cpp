@@ -130,6 +130,55 @@ TEST_F(ReplayReadingTest, AReplayMustReachItsEndAndHoldSomethingToPlay) {
     }
 }
 
+// Watching a replay at its own speed: each frame lasts what the recorded clock says, the frames
+// between two readings sharing the time between them; the frames no reading brackets (the title,
+// the loading) take the game's own 1/60 s.
+TEST_F(ReplayReadingTest, FramesLastWhatTheRecordedClockSays) {
+    const struct {
+        const char* body;
+        int frame;
+        double ms;
+    } cases[] = {
+        {"100 clock 5000\n100 clock 5009\n101 clock 5015\n102 clock 5050\n110 clock 5290\n"
+         "140 clock 20000\n200 end\n",
+         0, 1000.0 / 60},  // before the first reading
+        {nullptr, 99, 1000.0 / 60},
+        {nullptr, 100, 15},  // from the frame's first reading to the next frame's
+        {nullptr, 101, 35},
+        {nullptr, 102, 30},  // 240 ms over the eight frames to the next reading
+        {nullptr, 109, 30},
+        {nullptr, 110, 250},          // a long stall is cut short
+        {nullptr, 140, 1000.0 / 60},  // after the last reading
+        // Across the clock's wrap (readings run from 0 to 2^31 - 1).
+        {"140 clock 2147483640\n141 clock 5\n200 end\n", 140, 13},
+        {"60 check 0\n120 end\n", 100, 1000.0 / 60},  // no readings at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        if (c.body) {
+            ResetReplay();
+            std::string error;
+            ASSERT_TRUE(LoadBody(c.body, error)) << error;
+        }
+        EXPECT_DOUBLE_EQ(RecordedFrameMs(c.frame), c.ms);
+    }
+    ResetReplay();
+    EXPECT_DOUBLE_EQ(RecordedFrameMs(100), 1000.0 / 60);
+}
+
+// While watching, frames that take input are always drawn (one may open the pause menu, which
+// shows what its frame drew): an event, or the reads of a wait, marks its frame.
+TEST_F(ReplayReadingTest, FramesThatTakeInputAreKnownAhead) {
+    std::string error;
+    ASSERT_TRUE(LoadBody("60 check 0\n130 key Z down\n150+4 key Z up\n200 end\n", error)) << error;
+    EXPECT_EQ(ReplayEndFrame(), 200);
+    for (const int frame : {130, 150}) EXPECT_TRUE(ReplayEventAt(frame)) << frame;
+    for (const int frame : {60, 129, 131, 149, 200}) EXPECT_FALSE(ReplayEventAt(frame)) << frame;
+    ResetReplay();
+    EXPECT_EQ(ReplayEndFrame(), -1);
+    EXPECT_FALSE(ReplayEventAt(130));
+}
+
 // Each line is read as a script line and as a replay's body line: both readers take it or both
 // refuse it for the same reason, on the same line, and quote at most a short piece of it.
 TEST_F(ReplayReadingTest, ScriptsAndReplaysReadEventsAlike) {

@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/page.h"
 #include "platform/platform.h"
 
 int GamePhase = 0;
@@ -37,6 +38,16 @@ int FrameLimit = 0;
 int FailedShots = 0;
 
 namespace {
+// Watching a replay (see BeginFrame below).
+constexpr int LongestUnshownMs = 250;
+constexpr int MostBehindMs = 250;
+bool watchScheduled = false;
+int watchBase = 0;    // a clock reading
+double watchDue = 0;  // when the frame being paced is due to end, ms after watchBase
+int watchSpeed = 1;
+int lastShownAt = 0;
+bool frameHidden = false;
+
 constexpr int KeyTab = 9, KeyEscape = 27, KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
 constexpr int KeyLeftAlt = 164, KeyRightAlt = 165;
 
@@ -156,6 +167,10 @@ void ResetFrameCycle() {
     FrameNumber = 0;
     Messages.clear();
     ScorePopups.clear();
+    watchScheduled = false;
+    watchSpeed = 1;
+    lastShownAt = 0;
+    frameHidden = false;
     // Room enough that a frame of play never grows these lists.
     Messages.reserve(64);
     ScorePopups.reserve(512);
@@ -163,8 +178,69 @@ void ResetFrameCycle() {
 
 int Now() { return platform::NowMs(); }
 
+bool WatchingReplay() {
+    return CurrentReplayMode() == ReplayMode::Play && !platform::IsHeadless() &&
+           platform::HasVideo();
+}
+
+namespace {
+// Watching a replay in a window: the frames follow the recording's own clock, divided by the
+// watcher's speed. The schedule is kept as the time each frame is due to end, counted from a
+// clock reading (`watchBase`); a change of speed, a pause or a long stall starts it afresh there.
+// Play never depends on drawing, so a frame that starts behind the schedule is left undrawn
+// (the page's picture is the costly part), but a picture comes at least every quarter second.
+
+void RestartWatchSchedule() {
+    watchScheduled = true;
+    watchBase = Now();
+    watchDue = 0;
+}
+
+// Whether the frame that starts now is drawn.
+bool WatchedFrameShown() {
+    const int now = Now();
+    if (!watchScheduled) RestartWatchSchedule();
+    if (platform::ClockDiff(now, lastShownAt) >= LongestUnshownMs || watchSpeed == 0) return true;
+    // A frame that takes input may open the pause menu, which shows what the frame drew.
+    if (ReplayEventAt(FrameNumber)) return true;
+    for (const auto& request : ShotRequests) {
+        if (request.first == FrameNumber) return true;
+    }
+    return platform::ClockDiff(now, watchBase) <= watchDue + 1;
+}
+
+void PaceWatchedFrame() {
+    const int speed = platform::WatchSpeed();
+    if (!watchScheduled || speed != watchSpeed) RestartWatchSchedule();
+    watchSpeed = speed;
+    if (speed <= 0) return;  // the pause comes after the frame is shown
+    watchDue += RecordedFrameMs(FrameNumber) / speed;
+    int behind = platform::ClockDiff(Now(), watchBase) - static_cast<int>(watchDue);
+    // A stall (a hidden page, a slow machine) is not made up for by racing afterwards.
+    if (behind > MostBehindMs) {
+        RestartWatchSchedule();
+        return;
+    }
+    while (behind < 0) {
+        platform::SleepMs(-behind);
+        behind = platform::ClockDiff(Now(), watchBase) - static_cast<int>(watchDue);
+    }
+}
+
+// While the watcher has paused, the game waits after a shown frame, giving the page its turns.
+void HoldWhileWatchPaused() {
+    if (platform::WatchSpeed() > 0) return;
+    while (platform::WatchSpeed() == 0) {
+        platform::SleepMs(20);
+        if (platform::CloseRequested()) EndProgram();
+    }
+    RestartWatchSchedule();
+}
+}  // namespace
+
 void BeginFrame(int clear) {
-    if (clear == 1) platform::ClearFrame();
+    frameHidden = WatchingReplay() && !WatchedFrameShown();
+    if (clear == 1) platform::ClearFrame(frameHidden);
     for (int layer = 1; layer <= 10; ++layer) DrawCounts[layer] = 0;
 }
 
@@ -178,6 +254,10 @@ void AddScorePopup(int points, float x, float y, int r, int g, int b) {
 }
 
 void PaceFrame() {
+    if (WatchingReplay()) {
+        PaceWatchedFrame();
+        return;
+    }
     int t;
     do {
         platform::SleepMs(1);
@@ -268,6 +348,8 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     if (!skipped) {
         SaveRequestedShots();
         platform::PresentFrame();
+        if (!frameHidden) lastShownAt = Now();
+        if (WatchingReplay() && !frameHidden) HoldWhileWatchPaused();
     }
 
     FlushDebugLog();
@@ -277,6 +359,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     FrameStartTime = Now();
     OddFrame = 1 - OddFrame;
     ++FrameNumber;
+    if (WatchingReplay()) platform::TellPageWatchedFrame(FrameNumber, ReplayEndFrame());
     ReplayFrameEnded();
 
     const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);

@@ -56,6 +56,9 @@ constexpr int PauseContinue = 1, PauseQuit = 99;
 void PostMessage(const std::string& text, int colourCode);
 void AddScorePopup(int points, float x, float y, int r, int g, int b);
 int Now();
+// A replay played back with video in a window (or a page): its frames follow the recorded clock
+// and those that fall behind are left undrawn.
+bool WatchingReplay();
 
 // Waits, drawing nothing, until the key is let go; the window's events are still read, so a
 // close request ends the program from here.

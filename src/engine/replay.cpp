@@ -17,6 +17,7 @@
 #include "engine/frame.h"
 #include "engine/hooks.h"
 #include "engine/settings.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/text_reader.h"
@@ -89,6 +90,8 @@ struct ClockReading {
     int frame, read, value;
 };
 std::vector<ClockReading> clockReadings;
+// The clock at the start of each frame that took a reading (for watching at the recorded speed).
+std::vector<std::pair<int, int>> frameStarts;
 // The last read of a wait stamped in each frame that has one.
 std::map<int, int> lastReadOfFrame;
 // The input trace, canonically re-printed: the head's settings first (frame -1), then every
@@ -338,6 +341,7 @@ void ResetReplay() {
     loadedEnd = false;
     reportOnStderr = false;
     clockReadings.clear();
+    frameStarts.clear();
     lastReadOfFrame.clear();
     traceItems.clear();
 }
@@ -640,6 +644,36 @@ int PlayValue(const char* kind, int measured) {
 }
 
 int PlayClock() { return PlayValue("clock", Now()); }
+
+double RecordedFrameMs(int frame) {
+    constexpr double GameFrameMs = 1000.0 / 60;
+    if (clockReadings.empty()) return GameFrameMs;
+    // The first reading of each frame: the one nearest its start.
+    std::vector<std::pair<int, int>>& starts = frameStarts;
+    if (starts.empty()) {
+        for (const ClockReading& reading : clockReadings) {
+            if (starts.empty() || reading.frame > starts.back().first)
+                starts.push_back({reading.frame, reading.value});
+        }
+    }
+    const auto after = std::upper_bound(
+        starts.begin(), starts.end(), frame,
+        [](int wanted, const std::pair<int, int>& start) { return wanted < start.first; });
+    if (after == starts.begin() || after == starts.end()) return GameFrameMs;
+    const auto& before = *(after - 1);
+    const double ms = platform::ClockDiff(after->second, before.second);
+    return std::clamp(ms / (after->first - before.first), 1.0,
+                      static_cast<double>(ClockCeilingMsPerFrame));
+}
+
+bool ReplayEventAt(int frame) {
+    const auto found =
+        std::lower_bound(events.begin(), events.end(), frame,
+                         [](const TimedEvent& event, int wanted) { return event.frame < wanted; });
+    return (found != events.end() && found->frame == frame) || lastReadOfFrame.count(frame) > 0;
+}
+
+int ReplayEndFrame() { return mode == ReplayMode::Play ? endFrame : -1; }
 
 void RecordPadBindings(int slot, const std::vector<std::pair<int, int>>& bindings) {
     if (mode != ReplayMode::Record || bindings.empty()) return;

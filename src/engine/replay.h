@@ -78,6 +78,16 @@ int PlayValue(const char* kind, int measured);
 void RecordPadBindings(int slot, const std::vector<std::pair<int, int>>& bindings);
 bool RecordedPadBindings(int slot, std::vector<std::pair<int, int>>& bindings);
 
+// Watching a replay at the recording's speed: how long frame `frame` lasted when it was
+// recorded, from its start to the next frame's, in ms. The clock readings give the time at the
+// frames that took one; frames between two readings share the time between them evenly, and
+// frames before the first or after the last (the title, the loading) take the game's own 1/60 s.
+double RecordedFrameMs(int frame);
+// Whether the replay gives an input event (or a read of a wait) at frame `frame`.
+bool ReplayEventAt(int frame);
+// The frame a loaded replay ends at (-1 when none is loaded).
+int ReplayEndFrame();
+
 // The clock, where what it says changes play (it seeds the generator or decides a spawn).
 int PlayClock();
 

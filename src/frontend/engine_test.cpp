@@ -88,8 +88,11 @@ void RunEngineTest(int fps, float scale) {
             DrawBackground();
             DrawLoadingLogos(std::max(0.0f, 1 + static_cast<float>(RandomRange(-0.2, 0))));
             // Without video nothing is drawn: only the generator moves on, as the draws take it.
-            if (!platform::HasVideo()) SkipRandomSteps(static_cast<int64_t>(n + 1) * 4 * 2);
-            for (int i = 0; i <= n && platform::HasVideo(); ++i) {
+            // Nor is anything drawn in a replay watched in a window: the speed measured is the
+            // recording's, and thousands of sprites a frame would hold the watcher up for long.
+            const bool drawn = platform::HasVideo() && !WatchingReplay();
+            if (!drawn) SkipRandomSteps(static_cast<int64_t>(n + 1) * 4 * 2);
+            for (int i = 0; i <= n && drawn; ++i) {
                 SetDrawRotation(static_cast<float>(RandomInt(360, 1)));
                 SetDrawColour(0, 0, 0, 0);
                 SetDrawScale(spriteScale);

@@ -21,6 +21,7 @@ int virtualWidth = 0, virtualHeight = 0;
 bool openWithoutVideo = false;
 int openWidth = 0, openHeight = 0;
 std::string windowTitle;
+bool frameHidden = false;  // see ClearFrame
 const char* const DriverNames[3] = {"opengl", "opengles2", "software"};
 
 // What a typical desktop offers, for runs without a real display.
@@ -141,24 +142,33 @@ void SetVirtualResolution(int width, int height) {
 int VirtualResolutionWidth() { return virtualWidth; }
 int VirtualResolutionHeight() { return virtualHeight; }
 
-void ClearFrame() {
+void ClearFrame(bool hidden) {
+    frameHidden = hidden;
 #ifdef __EMSCRIPTEN__
     internal::BrowserFrameStarted();
 #endif
-    if (!renderer) return;
+    if (!renderer || hidden) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
 }
 
 void PresentFrame() {
+    if (frameHidden) {
+#ifdef __EMSCRIPTEN__
+        internal::BrowserFrameHidden();
+#endif
+        return;
+    }
     if (renderer) SDL_RenderPresent(renderer);
 #ifdef __EMSCRIPTEN__
     internal::BrowserFrameShown();
 #endif
 }
 
+bool internal::FrameHidden() { return frameHidden; }
+
 bool ReadBackBuffer(Pixmap& out) {
-    if (!renderer) return false;
+    if (!renderer || frameHidden) return false;
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
         return false;

@@ -31,7 +31,10 @@ void SetVirtualResolution(int width, int height);
 int VirtualResolutionWidth();
 int VirtualResolutionHeight();
 
-void ClearFrame();
+// Starts a frame. A hidden frame (a replay being watched that has fallen behind its speed) is
+// never shown: until the next ClearFrame its draws onto the screen do nothing (offscreen
+// pictures still draw), the back buffer holds no picture, and PresentFrame shows nothing new.
+void ClearFrame(bool hidden = false);
 void PresentFrame();
 
 // A picture in RGBA byte order, row-major.

@@ -194,6 +194,10 @@ void DrawTexturePart(SDL_Texture* texture, const SDL_Rect& source, float localX,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+// A hidden frame draws nothing onto the screen; an offscreen picture is drawn whole whenever
+// it is made, since it is kept and shown later.
+bool Undrawn() { return internal::FrameHidden() && !drawingPicture; }
+
 Picture* FindPicture(PictureHandle handle) {
     if (handle <= 0) return nullptr;
     for (Picture& picture : pictures) {
@@ -347,6 +351,7 @@ int ImageFrames(ImageHandle handle) {
 }
 
 void DrawImage(ImageHandle handle, float x, float y, int frame) {
+    if (Undrawn()) return;
     Image* image = FindImage(handle);
     if (!image || !image->texture || frame < 0 || frame >= image->frames) return;
     SDL_Rect source{(frame % image->columns) * image->cellWidth,
@@ -356,7 +361,7 @@ void DrawImage(ImageHandle handle, float x, float y, int frame) {
 }
 
 void DrawRect(float x, float y, float width, float height) {
-    if (!renderer) return;
+    if (!renderer || Undrawn()) return;
     const float w = width * state.scaleX, h = height * state.scaleY;
     const SDL_Color colour{static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
                            static_cast<Uint8>(state.b), AlphaByte()};
@@ -379,7 +384,7 @@ void DrawRect(float x, float y, float width, float height) {
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {
-    if (!renderer) return;
+    if (!renderer || Undrawn()) return;
     SDL_SetRenderDrawBlendMode(renderer, SdlBlend(state.blend));
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(state.r), static_cast<Uint8>(state.g),
                            static_cast<Uint8>(state.b), AlphaByte());
@@ -438,7 +443,7 @@ bool PictureIsCurrent(PictureHandle handle) {
 
 void DrawPicture(PictureHandle handle) {
     const Picture* picture = FindPicture(handle);
-    if (drawingPicture || !picture || !PictureFits(*picture)) return;
+    if (drawingPicture || !picture || !PictureFits(*picture) || Undrawn()) return;
     // At scale 1 the target rectangle is in display pixels from the viewport's corner: 1:1.
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
@@ -609,6 +614,7 @@ void DrawTurnedText(const Font& font, float x, float y, const std::string& text)
 }  // namespace
 
 void DrawText(float x, float y, const std::string& text) {
+    if (Undrawn()) return;
     Font* font = FindFont(currentFont);
     if (!font || !font->atlas) return;
     if (state.rotation != 0) {

@@ -19,6 +19,8 @@ bool CloseSignalled();
 void ReleaseGraphics();
 void ShutdownFonts();
 void ResetInputState();
+// The frame being drawn is hidden (ClearFrame): its draws onto the screen do nothing.
+bool FrameHidden();
 
 #ifdef __EMSCRIPTEN__
 // In a browser (page.cpp): waits, and the frame being drawn and shown.
@@ -26,6 +28,8 @@ void BrowserSleep(int ms);
 double BrowserClockAheadMs();
 void BrowserFrameStarted();
 void BrowserFrameShown();
+// A frame left undrawn (see ClearFrame) ends.
+void BrowserFrameHidden();
 // A file was saved: the page keeps a copy in the browser's storage (Setup.ini, the scores).
 void TellPageFileSaved(const std::string& path);
 // A file was removed: the page drops its copy, if it keeps one (a pruned replay).

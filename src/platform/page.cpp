@@ -24,6 +24,9 @@ double keptMs = 0;       // waits kept for after the present
 constexpr double MostKeptMs = 50;
 double waitedSincePresent = 0;  // ms spent giving control to the page since the last present
 double lastPresent = 0;
+double lastTurn = 0;  // when the page last had its turn
+// Hidden frames give the page a turn at least this often (its clicks and the bar stay prompt).
+constexpr double MostMsWithoutTurn = 8;
 }  // namespace
 
 // Gives control to the page for one turn of its event loop (a message, not a timer: timers
@@ -51,7 +54,8 @@ void WaitOutKeptTime() {
         }
     } while (emscripten_get_now() < until);
     keptMs = 0;
-    waitedSincePresent += emscripten_get_now() - start;
+    lastTurn = emscripten_get_now();
+    waitedSincePresent += lastTurn - start;
 }
 }  // namespace
 
@@ -84,6 +88,26 @@ void internal::BrowserSleep(int ms) {
 
 void internal::BrowserFrameStarted() { frameOpen = true; }
 
+int WatchSpeed() {
+    return EM_ASM_INT({ return Module.glowhopWatchSpeed ? Module.glowhopWatchSpeed() : 1; });
+}
+
+void TellPageWatchedFrame(int frame, int lastFrame) {
+    EM_ASM(
+        {
+            if (Module.glowhopWatchedFrame) Module.glowhopWatchedFrame($0, $1);
+        },
+        frame, lastFrame);
+}
+
+void internal::BrowserFrameHidden() {
+    // Nothing was drawn onto the page's canvas: the page gets its turn without a new picture,
+    // though not after every hidden frame (a turn costs more than the frame at 4x speed).
+    frameOpen = false;
+    if (keptMs <= 0 && emscripten_get_now() - lastTurn < MostMsWithoutTurn) return;
+    WaitOutKeptTime();
+}
+
 void internal::BrowserFrameShown() {
     frameOpen = false;
     WaitOutKeptTime();
@@ -102,6 +126,8 @@ void internal::BrowserFrameShown() {
 #else
 void TellPageLogLine(const std::string&) {}
 void OfferFileToPlayer(const std::string&) {}
+int WatchSpeed() { return 1; }
+void TellPageWatchedFrame(int, int) {}
 #endif
 
 }  // namespace platform

@@ -11,4 +11,10 @@ void TellPageLogLine(const std::string& line);
 // there the page offers it as a download; elsewhere it stays where it was saved.
 void OfferFileToPlayer(const std::string& path);
 
+// Watching a replay in the page: the speed the watcher asks for (1, 2 or 4; 0 while paused).
+// Elsewhere, and in a page that watches nothing, always 1.
+int WatchSpeed();
+// Tells the page how far the replay it watches has played: the frame just ended, of `lastFrame`.
+void TellPageWatchedFrame(int frame, int lastFrame);
+
 }  // namespace platform

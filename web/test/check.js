@@ -5,8 +5,12 @@
 // setting saved survives a reload, Return starts a game, Right runs it and the pad's stick runs
 // it back, F11 offers a screenshot as a download, the sound is playing, Escape on the title ends
 // the game and the page offers a new start; then every stored replay of tests/replays plays back
-// in the page with every checksum equal (the browser's arithmetic is the desktop's).
-// "replays": only the replays. "figures": a minute of the game playing itself, then its frame
+// in the page with every checksum equal (the browser's arithmetic is the desktop's); then a
+// stored replay is watched with video and sound ("?replay="): it plays to its end with every
+// checksum equal whatever the watcher presses, pauses, goes faster at 2× and 4×, and fills a
+// window of its own shape; a replay elsewhere is refused without a request, a file that is no
+// replay fails with its message; the last game kept in the browser is offered as a download.
+// "replays": only the replays. "watch": only the watching and the last game's offers. "figures": a minute of the game playing itself, then its frame
 // times. Prints one line per check; exits 1 when one fails.
 'use strict';
 const fs = require('fs');
@@ -261,6 +265,256 @@ async function check(page, problems) {
       problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
 }
 
+// Watching a stored replay with video, served from the page's own site (WatchedReplays), and
+// the page's offers around it.
+const WatchedReplay = path.join(__dirname, '..', '..', 'tests', 'replays', 'verify',
+                                'canvas_1600x900.rpl');
+const WatchedReplays = {
+  '/test-replays/watched.rpl': fs.readFileSync(WatchedReplay, 'utf8'),
+  // Not a replay at all (the page sees it), and a replay of a version the game refuses.
+  '/test-replays/not-a-replay.rpl': '# a script, not a replay\n10 key Right down\n',
+  '/test-replays/version-9.rpl':
+      fs.readFileSync(WatchedReplay, 'utf8').replace(/^glowhop-replay 2/, 'glowhop-replay 9'),
+};
+
+const watchState = page => page.evaluate(() => window.glowhop && window.glowhop.watch &&
+                                         JSON.parse(JSON.stringify(window.glowhop.watch)));
+
+async function clickButton(page, text) {
+  const [button] = await page.$$(`xpath/.//button[normalize-space(.)="${text}"]`);
+  if (!button) throw new Error(`no button "${text}"`);
+  await button.click();
+}
+
+// The page's hook that the game tells of each frame's start is wrapped: the test keeps when each
+// frame of the watched replay began (in the page's time) and at what speed it played (0: paused).
+function noteWatchedFrames(page) {
+  return page.evaluate(() => {
+    const told = Module.glowhopWatchedFrame;
+    window.glowhopWatchedFrames = [];
+    Module.glowhopWatchedFrame = (frame, lastFrame) => {
+      const watch = window.glowhop.watch;
+      window.glowhopWatchedFrames.push([frame, performance.now(),
+                                        watch.state === 'playing' ? watch.speed : 0]);
+      told(frame, lastFrame);
+    };
+  });
+}
+
+// How many times the recording's own speed the page played the frames of a stretch (those the bar
+// played at `speed` between frames `from` and `to`, from the third on: the first may be paced
+// before the change), by the recording's clock against the page's. The recording's clock is its
+// readings at the frames read at their start (a read within a frame, "920+4", is passed over);
+// before the first reading (the loading and the title) a frame lasts 1/60 s. A stretch between
+// two frames that took more than a quarter second is a stall of the machine, which the game does
+// not make up for by racing afterwards: it is left out of both and its time reported apart.
+function playedSpeed(frames, readings, {speed, from, to}) {
+  const firstReading = Math.min(...readings.keys());
+  const recordedAt = frame => frame < firstReading ?
+      readings.get(firstReading) - (firstReading - frame) * 1000 / 60 : readings.get(frame);
+  const kept = frames.filter(([frame, , at]) => frame >= from && frame <= to && at === speed &&
+                                                recordedAt(frame) !== undefined).slice(2);
+  let recorded = 0, real = 0, stalled = 0;
+  for (let i = 1; i < kept.length; ++i) {
+    const took = kept[i][1] - kept[i - 1][1];
+    if (took > 250) {
+      stalled += took;
+      continue;
+    }
+    recorded += recordedAt(kept[i][0]) - recordedAt(kept[i - 1][0]);
+    real += took;
+  }
+  return {speed: real > 0 ? recorded / real : 0, frames: kept.length, real, stalled};
+}
+
+const speedText = played => `${played.speed.toFixed(2)}× over ${played.frames} frames in ` +
+    `${(played.real / 1000).toFixed(2)} s${played.stalled ? ` (${played.stalled.toFixed(0)} ms stalled)` : ''}`;
+
+async function watching(browser, elsewhere) {
+  const page = await browser.newPage();
+  // A window of the recorded canvas's shape (16:9): the canvas fills it.
+  await page.setViewport({width: 1280, height: 720});
+  await page.evaluateOnNewDocument(meterAudio);
+  await page.evaluateOnNewDocument(fakeGamepad);
+  const problems = watch(page);
+  const requests = [];
+  page.on('request', request => requests.push(request.url()));
+  const text = WatchedReplays['/test-replays/watched.rpl'];
+  const checks = text.split('\n').filter(line => / check /.test(line)).length;
+  const lastFrame = Number(/^(\d+) end/m.exec(text)[1]);
+  // The recorded clock: its first reading in each frame that reads it.
+  const readings = new Map();
+  for (const [, frame, value] of text.matchAll(/^(\d+) clock (\d+)$/mg)) {
+    if (!readings.has(Number(frame))) readings.set(Number(frame), Number(value));
+  }
+  try {
+    const start = Date.now();
+    await page.goto(`${url}?replay=${encodeURIComponent('/test-replays/watched.rpl')}`,
+                    {waitUntil: 'domcontentloaded'});
+    await page.waitForSelector('#loading', {hidden: true, timeout: 180000});
+    await page.waitForSelector('#cover', {visible: true, timeout: 10000});
+    await noteWatchedFrames(page);
+    expect((await watchState(page)).state === 'paused', 'a watched replay waits for the watcher');
+    await page.click('#cover');
+    // The loading and the title at 4× (the loading's engine test draws nothing while watched,
+    // or its thousands of sprites a frame would hold the watcher up for half a minute), the
+    // start of the run at 1× (measured from frame 60: the first frames make up for the start's delay).
+    await clickButton(page, '4×');
+    const frameNow = () => page.evaluate(() => window.glowhop.watch.frame);
+    await waitFor('the title to pass', async () => await frameNow() > 400, 60000);
+    await clickButton(page, '1×');
+    const loading = playedSpeed(await page.evaluate(() => window.glowhopWatchedFrames), readings,
+                                {speed: 4, from: 60, to: 400});
+    expect(loading.speed > 3 && loading.speed < 4.4,
+           `the loading and the title play at 4× too (${speedText(loading)})`);
+    await waitFor('the game to start', async () => await frameNow() > 470, 60000);
+    // What takes the test long is done while the run is paused: the replay is short.
+    await clickButton(page, 'Pause');
+    await wait(300);
+    const pausedAt = await frameNow();
+    const first = await shot(page, 'watching');
+    const box = await page.$eval('#canvas', canvas => canvas.getBoundingClientRect().toJSON());
+    expect(Math.abs(box.width - 1280) < 2 && Math.abs(box.height - 960) < 2,
+           `the 1600 x 900 canvas fills the 16:9 window (its 4:3 window ${box.width} x ${box.height})`);
+    // The watcher's keys, mouse and pad reach the page, never the run (the key and the stick are
+    // held into the play that follows).
+    await page.keyboard.down('ArrowLeft');
+    await page.mouse.click(640, 360);
+    await page.evaluate(() => window.glowhopPad.plug());
+    await page.evaluate(() => window.glowhopPad.tilt(1));
+    await press(page, 'Escape');
+    await wait(500);
+    const paused = await watchState(page);
+    expect(paused.state === 'paused' && paused.frame === pausedAt &&
+               await page.$eval('#watchpause', button => button.textContent) === 'Play',
+           `Pause stops the frames at ${pausedAt} (${paused.frame} later), the button says Play`);
+    // Each speed for a number of frames that read the clock (every frame of play does, the title
+    // does not), few enough that 4× still ends before the replay does.
+    const firstReading = Math.min(...readings.keys());
+    const stretches = [];
+    for (const [button, speed, count] of [['1×', 1, 45], ['2×', 2, 90], ['4×', 4, 150]]) {
+      await clickButton(page, button);
+      if (speed <= 2) await clickButton(page, 'Play');
+      const from = Math.max(await frameNow(), firstReading);
+      stretches.push({speed, from, to: from + 2 + count});
+      await waitFor(`${count} frames at ${button}`, () => page.evaluate(
+          last => window.glowhop.watch.frame >= last || window.glowhop.watch.state === 'ended',
+          from + 2 + count), 60000);
+      if (speed === 1) {
+        await clickButton(page, 'Pause');
+        await page.keyboard.up('ArrowLeft');
+        await wait(300);
+        const later = await shot(page, 'watching-later');
+        expect(differingShare(first, later) > 0.02, `the watched run moves on (${
+            (100 * differingShare(first, later)).toFixed(1)} % of the screen changed)`);
+      }
+    }
+    const frames = await page.evaluate(() => window.glowhopWatchedFrames);
+    const [normal, double, quadruple] = stretches.map(stretch => playedSpeed(frames, readings, stretch));
+    // With software WebGL on two shared cores a shown frame costs 15 to 60 ms, most of it in the
+    // browser's GPU process: at 4× a stretch this short measures 3.4× to 4.0× (a long one 4.0×),
+    // by how many of its frames are shown; the margins below hold there.
+    expect(normal.speed > 0.9 && normal.speed < 1.1,
+           `1× plays at the recording's speed (${speedText(normal)})`);
+    expect(double.speed > 1.6 && double.speed < 2.2 && quadruple.speed > 3 &&
+               quadruple.speed < 4.4 && quadruple.speed > 1.4 * double.speed,
+           `2× and 4× go faster (2×: ${speedText(double)}; 4×: ${speedText(quadruple)})`);
+    const ended = await waitFor('the replay to end', async () => {
+      const state = await watchState(page);
+      return state.state === 'ended' || state.state === 'failed' ? state : null;
+    }, 120000);
+    await shot(page, 'watching-ended');
+    const said = await page.$eval('#ended', ended => ended.innerText);
+    expect(ended.state === 'ended' && ended.allEqual === true && ended.frame === lastFrame &&
+               said.includes(`(${checks} of them)`),
+           `watched to frame ${ended.frame} of ${lastFrame} in ${((Date.now() - start) / 1000).toFixed(1)} s, ` +
+               `all ${checks} checksums equal: "${ended.message}"`);
+    const log = await page.evaluate(() => window.glowhop.log.map(entry => entry[1]));
+    expect(!log.some(line => /^Joystick 1 connected/.test(line)),
+           'the pad plugged in while watching never reached the game');
+    const loudest = await page.evaluate(() => window.glowhopLoudest);
+    expect(loudest > 0.01, `the watched run is heard (loudest sample ${loudest.toFixed(3)})`);
+
+    // Another site's replay: refused before anything is asked of it.
+    for (const address of [`${elsewhere.address}/watched.rpl`, 'http://example.invalid/run.rpl']) {
+      await page.goto(`${url}?replay=${encodeURIComponent(address)}`, {waitUntil: 'domcontentloaded'});
+      const refused = await waitFor('the refusal', async () => {
+        const state = await watchState(page);
+        return state && state.state !== 'loading' ? state : null;
+      }, 20000);
+      const shown = await page.$eval('#message', box => box.hidden ? '' : box.textContent);
+      await page.waitForNetworkIdle({idleTime: 300, timeout: 60000});
+      const origin = new URL(address).origin;
+      expect(refused.state === 'refused' && shown === refused.message && shown.includes(origin) &&
+                 !requests.some(asked => asked.startsWith(origin)) && elsewhere.asked.length === 0,
+             `a replay at ${origin} is refused without a request: "${shown}"`);
+    }
+    await shot(page, 'watching-refused');
+    // A file that is no replay, and one the game refuses: failed, with the reason.
+    for (const [name, reason] of [['not-a-replay.rpl', /not a replay/],
+                                  ['version-9.rpl', /version/]]) {
+      await page.goto(`${url}?replay=${encodeURIComponent(`/test-replays/${name}`)}`,
+                      {waitUntil: 'domcontentloaded'});
+      const failed = await waitFor(`${name} to fail`, async () => {
+        const state = await watchState(page);
+        return state && ['failed', 'ended', 'playing'].includes(state.state) && state.message ?
+            state : null;
+      }, 180000);
+      await page.waitForNetworkIdle({idleTime: 300, timeout: 60000});
+      expect(failed.state === 'failed' && reason.test(failed.message),
+             `${name} fails with its reason: "${failed.message}"`);
+    }
+  } catch (error) {
+    expect(false, `watching a replay (${error.message})`);
+  }
+  expect(problems.length === 0, `no console errors or failed requests while watching${
+      problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
+  await page.close();
+}
+
+// The last game kept in the browser's storage is offered on the start cover as a download;
+// sending it is offered only where glowhop-server serves the page (this server is not it).
+async function lastGame(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 600});
+  const problems = watch(page);
+  const kept = '2026-01-02_03-04-05_medium_1234.rpl';
+  const text = fs.readFileSync(WatchedReplay, 'utf8');
+  try {
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    await page.waitForSelector('#loading', {hidden: true, timeout: 180000});
+    await page.evaluate((name, contents) => new Promise((resolve, reject) => {
+      FS.mkdirTree('/saves/Files/284/replays');
+      FS.writeFile(`/saves/Files/284/replays/${name}`, contents);
+      FS.syncfs(false, error => error ? reject(error) : resolve());
+    }), kept, text);
+    await page.reload({waitUntil: 'domcontentloaded'});
+    await page.waitForSelector('#loading', {hidden: true, timeout: 180000});
+    await page.waitForSelector('#lastgame', {visible: true, timeout: 10000});
+    const what = await page.$eval('#lastgame', panel => panel.innerText);
+    await shot(page, 'last-game');
+    const downloads = path.join(shotsFolder, 'last-game');
+    fs.mkdirSync(downloads, {recursive: true});
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await clickButton(page, 'Download my last game');
+    const file = path.join(downloads, kept);
+    await waitFor('the download', () => fs.existsSync(file) && fs.readFileSync(file, 'utf8') === text,
+                  15000).catch(() => null);
+    expect(fs.existsSync(file) && fs.readFileSync(file, 'utf8') === text &&
+               /Medium, 1,234 points/.test(what),
+           `the start cover offers the last game kept ("${what.split('\n')[0]}") as a download`);
+    expect(await page.$eval('#cover', cover => !cover.hidden) &&
+               await page.$eval('#sendform', form => form.hidden),
+           'the download leaves the cover up; sending is not offered without glowhop-server');
+  } catch (error) {
+    expect(false, `the last game's download (${error.message})`);
+  }
+  expect(problems.length === 0, `no console errors or failed requests around the last game${
+      problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
+  await page.close();
+}
+
 // Each stored replay played back in a page of its own, as the desktop test plays them: headless,
 // drawing nothing, the replay written into the page's files before the game starts.
 const ReplayFolder = path.join(__dirname, '..', '..', 'tests', 'replays');
@@ -345,11 +599,15 @@ async function figures(page, problems) {
 
 (async () => {
   fs.mkdirSync(shotsFolder, {recursive: true});
-  const site = await serveFolder(siteFolder);
+  const site = await serveFolder(siteFolder, WatchedReplays);
+  // Another site, which the watch page must never ask for anything.
+  const elsewhereFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'glowhop-elsewhere-'));
+  const elsewhere = await serveFolder(elsewhereFolder,
+                                      {'/watched.rpl': WatchedReplays['/test-replays/watched.rpl']});
   url = `${site.address}/glowhop.html`;
   const {browser, close} = await launchBrowser('800,600');
   try {
-    if (mode !== 'replays') {
+    if (mode !== 'replays' && mode !== 'watch') {
       const page = await browser.newPage();
       await page.setViewport({width: 800, height: 600});
       await page.evaluateOnNewDocument(meterAudio);
@@ -358,12 +616,18 @@ async function figures(page, problems) {
       await (mode === 'figures' ? figures : check)(page, problems);
       await page.close();
     }
-    if (mode !== 'figures') await replays(browser);
+    if (mode === 'check' || mode === 'watch') {
+      await watching(browser, elsewhere);
+      await lastGame(browser);
+    }
+    if (mode === 'check' || mode === 'replays') await replays(browser);
   } catch (error) {
     expect(false, error.message);
   } finally {
     await close();
     site.server.close();
+    elsewhere.server.close();
+    fs.rmSync(elsewhereFolder, {recursive: true, force: true});
   }
   console.log(failures.length ? `${failures.length} check(s) failed` : 'all checks passed');
   process.exit(failures.length ? 1 : 0);

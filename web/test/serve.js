@@ -11,11 +11,20 @@ const Types = {
   '.data': 'application/octet-stream',
 };
 
-// Resolves with the server and its address once it listens.
-function serveFolder(folder) {
+// Resolves with the server, its address and the addresses asked for (`asked`) once it listens.
+// `extra` maps further paths to the texts served there (text/plain).
+function serveFolder(folder, extra = {}) {
   const root = path.resolve(folder);
+  const asked = [];
   const server = http.createServer((request, response) => {
+    asked.push(request.url);
     const name = decodeURIComponent(new URL(request.url, 'http://here').pathname);
+    if (Object.prototype.hasOwnProperty.call(extra, name)) {
+      response.writeHead(200, {'Content-Type': 'text/plain; charset=utf-8',
+                               'Cache-Control': 'no-store'});
+      response.end(extra[name]);
+      return;
+    }
     const file = path.join(root, path.normalize(name));
     // Nothing outside the folder, whatever the address says.
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) ||
@@ -30,7 +39,7 @@ function serveFolder(folder) {
     fs.createReadStream(file).pipe(response);
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => {
-    resolve({server, address: `http://127.0.0.1:${server.address().port}`});
+    resolve({server, address: `http://127.0.0.1:${server.address().port}`, asked});
   }));
 }
 
