@@ -14,6 +14,7 @@
 // times. Prints one line per check; exits 1 when one fails.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {launchBrowser, waitFor, wait, watch} = require('./browser');
 const {decode, litShare, differingShare} = require('./png');
