@@ -9,7 +9,8 @@
 // and its row appears; a broken one ends with its reason shown and every refusal's message is
 // shown; a run's page opens by its address with its figures, download and Watch; names that
 // look like markup or hold direction marks stay text and run nothing; no console error or
-// failed request but the refusals asked for. Screenshots at 390 x 844 and 1280 x 800.
+// failed request but the refusals asked for; the game's page under /play/ sends the last game
+// kept in the browser. Screenshots at 390 x 844 and 1280 x 800.
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -369,15 +370,47 @@ async function checkRunPage(page, address, id, sizeName, watching) {
 }
 
 // The game's page under the server's policy: its inline script runs and its WebAssembly
-// compiles (the policy allows exactly that).
-async function checkGamePage(browser, address) {
-  const page = await browser.newPage();
+// compiles (the policy allows exactly that). Served by glowhop-server, it offers to send the last
+// game the browser kept: the run is taken, verified and ranked, and the name's token is kept.
+async function checkGamePage(browser, address, kept, text) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1280, height: 800});
   const problems = watch(page);
   await page.goto(`${address}/play/glowhop.html`, {waitUntil: 'domcontentloaded'});
   const ready = await page.waitForSelector('#loading', {hidden: true, timeout: 180000}).then(() => true, () => false);
   expect(ready && problems.length === 0,
          `the game's page loads under the server's policy${problems.length ? ': ' + problems.join('; ') : ''}`);
-  await page.close();
+  const name = 'Browser Player';
+  try {
+    await page.evaluate((file, contents) => new Promise((resolve, reject) => {
+      FS.mkdirTree('/saves/Files/284/replays');
+      FS.writeFile(`/saves/Files/284/replays/${file}`, contents);
+      FS.syncfs(false, error => error ? reject(error) : resolve());
+    }), kept, text);
+    await page.reload({waitUntil: 'domcontentloaded'});
+    await page.waitForSelector('#sendform', {visible: true, timeout: 180000});
+    await page.type('#sendname', name);
+    await page.click('#sendform button[type="submit"]');
+    const said = await waitFor('the send to be answered', () => page.$eval('#sendresult', result => {
+      const link = result.querySelector('a');
+      return link ? {text: result.textContent, href: link.getAttribute('href')} :
+                    /^Not sent/.test(result.textContent) ? {text: result.textContent} : null;
+    }), 30000);
+    await shot(page, 'game-page-sent-1280x800');
+    const id = /^\/runs\/(\d+)$/.exec(said.href || '');
+    const run = id ? await decided(address, Number(id[1])) : {};
+    const tokens = await page.evaluate(() => JSON.parse(localStorage.getItem('glowhop.tokens') || '{}'));
+    expect(id && run.status === 'verified' && run.ranked && run.name === name &&
+               typeof tokens[name] === 'string' && tokens[name].length > 0,
+           `"Send my last game" on the game's page sends the kept replay: ${said.text} ` +
+               `(${run.status}${run.ranked ? ', ranked' : ''}), and the name's token is kept`);
+  } catch (error) {
+    expect(false, `"Send my last game" on the game's page (${error.message})`);
+  }
+  expect(problems.length === 0, `no console errors or failed requests on the game's page${
+      problems.length ? ':\n        ' + problems.join('\n        ') : ''}`);
+  await context.close();
 }
 
 function pageSize() {
@@ -470,7 +503,10 @@ function pageSize() {
           left.length ? ':\n        ' + left.join('\n        ') : ''}`);
       await context.close();
     }
-    await checkGamePage(browser, address);
+    // Another switch in its head again: a run of its own, kept in the browser as the game keeps it.
+    const lastGame = fs.readFileSync(api, 'utf8').replace(/^set joysticks 0,/m, 'set joysticks 2,');
+    await checkGamePage(browser, address, `2026-01-02_03-04-05_easy_${made.markup.verdict.score}.rpl`,
+                        lastGame);
 
     // Without the browser build: the run page says what to do. (The one error answer expected is
     // the page asking for the game's page.)
