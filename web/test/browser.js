@@ -55,4 +55,15 @@ function watch(page) {
   return problems;
 }
 
-module.exports = {launchBrowser, waitFor, wait, watch};
+// Puts a replay where the game's page keeps finished games (the browser's storage), as though it
+// had played that game, and reloads the page so the game starts with it there.
+async function keepReplayInPage(page, name, text) {
+  await page.evaluate((file, contents) => new Promise((resolve, reject) => {
+    FS.mkdirTree('/saves/Files/284/replays');
+    FS.writeFile(`/saves/Files/284/replays/${file}`, contents);
+    FS.syncfs(false, error => error ? reject(error) : resolve());
+  }), name, text);
+  await page.reload({waitUntil: 'domcontentloaded'});
+}
+
+module.exports = {keepReplayInPage, launchBrowser, waitFor, wait, watch};

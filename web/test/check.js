@@ -16,7 +16,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {launchBrowser, waitFor, wait, watch} = require('./browser');
+const {keepReplayInPage, launchBrowser, waitFor, wait, watch} = require('./browser');
 const {decode, litShare, differingShare} = require('./png');
 const {serveFolder} = require('./serve');
 
@@ -484,12 +484,7 @@ async function lastGame(browser) {
   try {
     await page.goto(url, {waitUntil: 'domcontentloaded'});
     await page.waitForSelector('#loading', {hidden: true, timeout: 180000});
-    await page.evaluate((name, contents) => new Promise((resolve, reject) => {
-      FS.mkdirTree('/saves/Files/284/replays');
-      FS.writeFile(`/saves/Files/284/replays/${name}`, contents);
-      FS.syncfs(false, error => error ? reject(error) : resolve());
-    }), kept, text);
-    await page.reload({waitUntil: 'domcontentloaded'});
+    await keepReplayInPage(page, kept, text);
     await page.waitForSelector('#loading', {hidden: true, timeout: 180000});
     await page.waitForSelector('#lastgame', {visible: true, timeout: 10000});
     const what = await page.$eval('#lastgame', panel => panel.innerText);

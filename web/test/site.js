@@ -17,7 +17,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {launchBrowser, waitFor, wait, watch} = require('./browser');
+const {keepReplayInPage, launchBrowser, waitFor, wait, watch} = require('./browser');
 
 const [buildFolder, shotsFolder] = process.argv.slice(2);
 const Source = path.resolve(__dirname, '..', '..');
@@ -383,12 +383,7 @@ async function checkGamePage(browser, address, kept, text) {
          `the game's page loads under the server's policy${problems.length ? ': ' + problems.join('; ') : ''}`);
   const name = 'Browser Player';
   try {
-    await page.evaluate((file, contents) => new Promise((resolve, reject) => {
-      FS.mkdirTree('/saves/Files/284/replays');
-      FS.writeFile(`/saves/Files/284/replays/${file}`, contents);
-      FS.syncfs(false, error => error ? reject(error) : resolve());
-    }), kept, text);
-    await page.reload({waitUntil: 'domcontentloaded'});
+    await keepReplayInPage(page, kept, text);
     await page.waitForSelector('#sendform', {visible: true, timeout: 180000});
     await page.type('#sendname', name);
     await page.click('#sendform button[type="submit"]');
