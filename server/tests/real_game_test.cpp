@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "server_process.h"
 
@@ -30,13 +28,6 @@ std::string GameSays(const std::string& arguments) {
     return output;
 }
 
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class RealGame : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -48,7 +39,7 @@ class RealGame : public ::testing::Test {
         const fs::path replays = fs::path(GLOWHOP_SOURCE_DIR) / "tests" / "replays";
         for (const auto& entry : fs::recursive_directory_iterator(replays)) {
             if (entry.path().extension() != ".rpl") continue;
-            const std::string text = FileText(entry.path());
+            const std::string text = FileText(entry.path().string());
             if (text.rfind("glowhop-replay 2\n", 0) == 0) stored_.push_back(entry.path());
         }
         std::sort(stored_.begin(), stored_.end());
@@ -66,7 +57,7 @@ TEST_F(RealGame, AStoredReplayGetsTheGamesOwnVerdict) {
     auto client = server.Client();
     int n = 0;
     for (const fs::path& replay : stored_) {
-        const std::string body = FileText(replay);
+        const std::string body = FileText(replay.string());
         const json direct = json::parse(GameSays("--verify " + replay.string()), nullptr, false);
         auto sent = Post(*client, "Player " + std::to_string(++n), body);
         ASSERT_TRUE(sent);

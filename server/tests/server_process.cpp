@@ -91,12 +91,14 @@ ServerProcess::~ServerProcess() {
     }
 }
 
-std::string ServerProcess::Log() const {
-    std::ifstream in(logPath_);
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+std::string ServerProcess::Log() const { return FileText(logPath_); }
 
 std::unique_ptr<httplib::Client> ServerProcess::Client() const {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);

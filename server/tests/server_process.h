@@ -15,6 +15,9 @@ namespace servertest {
 
 using nlohmann::json;
 
+// A file's whole contents (empty when it cannot be read).
+std::string FileText(const std::string& path);
+
 // A folder of the test's own, removed afterwards.
 class TestFolder {
   public:

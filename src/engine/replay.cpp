@@ -90,7 +90,8 @@ struct ClockReading {
     int frame, read, value;
 };
 std::vector<ClockReading> clockReadings;
-// The clock at the start of each frame that took a reading (for watching at the recorded speed).
+// The clock at the start of each frame that took a reading, its first reading there (for
+// watching at the recorded speed).
 std::vector<std::pair<int, int>> frameStarts;
 // The last read of a wait stamped in each frame that has one.
 std::map<int, int> lastReadOfFrame;
@@ -523,7 +524,12 @@ bool LoadReplay(const std::string& path, int (*keyCodeOfName)(const std::string&
                 return fail("expected \"FRAME " + kind + " NUMBER\"");
             }
             values[kind].push_back(static_cast<int>(number64));
-            if (kind == "clock") clockReadings.push_back({frame, read, static_cast<int>(number64)});
+            if (kind == "clock") {
+                const int value = static_cast<int>(number64);
+                clockReadings.push_back({frame, read, value});
+                if (frameStarts.empty() || frame > frameStarts.back().first)
+                    frameStarts.push_back({frame, value});
+            }
             traceItems.push_back({frame, Canonical(words, 3)});
         } else {
             std::string problem;
@@ -647,19 +653,10 @@ int PlayClock() { return PlayValue("clock", Now()); }
 
 double RecordedFrameMs(int frame) {
     constexpr double GameFrameMs = 1000.0 / 60;
-    if (clockReadings.empty()) return GameFrameMs;
-    // The first reading of each frame: the one nearest its start.
-    std::vector<std::pair<int, int>>& starts = frameStarts;
-    if (starts.empty()) {
-        for (const ClockReading& reading : clockReadings) {
-            if (starts.empty() || reading.frame > starts.back().first)
-                starts.push_back({reading.frame, reading.value});
-        }
-    }
     const auto after = std::upper_bound(
-        starts.begin(), starts.end(), frame,
+        frameStarts.begin(), frameStarts.end(), frame,
         [](int wanted, const std::pair<int, int>& start) { return wanted < start.first; });
-    if (after == starts.begin() || after == starts.end()) return GameFrameMs;
+    if (after == frameStarts.begin() || after == frameStarts.end()) return GameFrameMs;
     const auto& before = *(after - 1);
     const double ms = platform::ClockDiff(after->second, before.second);
     return std::clamp(ms / (after->first - before.first), 1.0,

@@ -202,16 +202,22 @@ void ChooseByKeys() {
     }
 }
 
+// The notice's second line, made anew only when another replay has been kept.
+std::string KeptLineFor, KeptLine;
+
 void DrawNotice() {
     SelectFont(2, 4);
     SetDrawColour(150, 255, 255, 1);
     DrawTextAt(NoticeX, VirtualHeight - 60, TitleNotice, 0, 0);
     int width = platform::TextWidth(TitleNotice);
-    const std::string kept = KeptReplayNotice(LastKeptReplay(), platform::HttpAvailable());
-    if (!kept.empty()) {
+    if (KeptLineFor != LastKeptReplay()) {
+        KeptLineFor = LastKeptReplay();
+        KeptLine = KeptReplayNotice(KeptLineFor, platform::HttpAvailable());
+    }
+    if (!KeptLine.empty()) {
         SelectFont(1, 2);
-        DrawTextAt(NoticeX, VirtualHeight - 26, kept, 0, 0);
-        width = std::max(width, platform::TextWidth(kept));
+        DrawTextAt(NoticeX, VirtualHeight - 26, KeptLine, 0, 0);
+        width = std::max(width, platform::TextWidth(KeptLine));
     }
     NoticeX -= 3;
     if (NoticeX + width < -20) NoticeX = VirtualWidth;

@@ -10,8 +10,9 @@
 // checksum equal whatever the watcher presses, pauses, goes faster at 2× and 4×, and fills a
 // window of its own shape; a replay elsewhere is refused without a request, a file that is no
 // replay fails with its message; the last game kept in the browser is offered as a download.
-// "replays": only the replays. "watch": only the watching and the last game's offers. "figures": a minute of the game playing itself, then its frame
-// times. Prints one line per check; exits 1 when one fails.
+// "replays": only the replays. "watch": only the watching and the last game's offers.
+// "figures": a minute of the game playing itself, then its frame times. Prints one line per
+// check; exits 1 when one fails.
 'use strict';
 const fs = require('fs');
 const os = require('os');
