@@ -65,6 +65,12 @@ void ExchangeReplaySettings() {
     PredictCanvas(canvas[0], canvas[1]);
     ReplayNumbers("canvas", canvas, 2, 'x');
     if (CurrentReplayMode() == ReplayMode::Play) FixFirstCanvas(canvas[0], canvas[1]);
+    // So does the physical size, which Setup.ini and the machine's modes decide: the fonts and
+    // the title's layout follow it, and with them where a click lands.
+    int screen[2] = {0, 0};
+    PredictScreen(screen[0], screen[1]);
+    ReplayNumbers("screen", screen, 2, 'x');
+    if (CurrentReplayMode() == ReplayMode::Play) FixNextScreen(screen[0], screen[1]);
     ReplayNumbers("run", &Settings[SettingRun], 1);
     ReplayNumbers("slow-system", &Settings[SettingSlowSystem], 1);
     ReplayNumbers("bindings", KeyBindings, 101);

@@ -17,7 +17,8 @@ bool DisplayStepRunning = false;
 
 namespace {
 int fixedWidth = 0, fixedHeight = 0;
-}
+int fixedScreenWidth = 0, fixedScreenHeight = 0;
+}  // namespace
 
 std::string CrashMarkerPath() { return PlayerGameFolder + "crash.dat"; }
 
@@ -31,6 +32,7 @@ void ResetDisplay() {
     GraphicsOpenedOnce = false;
     DisplayStepRunning = false;
     fixedWidth = fixedHeight = 0;
+    fixedScreenWidth = fixedScreenHeight = 0;
 }
 
 void BuildModeList(const std::vector<platform::DisplayMode>& modes) {
@@ -93,9 +95,31 @@ void FixFirstCanvas(int width, int height) {
     fixedHeight = height;
 }
 
+void PredictScreen(int& width, int& height) {
+    BuildModeList(platform::ListDisplayModes());
+    width = ScreenWidth;
+    height = ScreenHeight;
+}
+
+void FixNextScreen(int width, int height) {
+    const bool usable =
+        width >= 1 && width <= LargestScreenSide && height >= 1 && height <= LargestScreenSide;
+    fixedScreenWidth = usable ? width : 0;
+    fixedScreenHeight = usable ? height : 0;
+}
+
 void ApplyDisplayMode() {
     DisplayStepRunning = true;
     BuildModeList(platform::ListDisplayModes());
+    // The window opens at a size this machine offers. The size the game lays itself out for (the
+    // fonts, the title's panel, and so where a click lands) and chooses its canvas by is the
+    // replay's where it recorded one: the sizes on offer are the recording machine's.
+    const int windowWidth = ScreenWidth, windowHeight = ScreenHeight;
+    if (fixedScreenWidth > 0) {
+        ScreenWidth = Settings[SettingWidth] = fixedScreenWidth;
+        ScreenHeight = Settings[SettingHeight] = fixedScreenHeight;
+        fixedScreenWidth = fixedScreenHeight = 0;
+    }
 
     LogLine("");
     LogLine("-=-=-=-=-=-=-=-=-=-=-=-=-=-");
@@ -120,7 +144,7 @@ void ApplyDisplayMode() {
     int depth = 0;
     if (Settings[SettingFullscreen] == 1) {
         for (int candidate : {32, 24, 16}) {
-            if (platform::ModeExists(ScreenWidth, ScreenHeight, candidate)) {
+            if (platform::ModeExists(windowWidth, windowHeight, candidate)) {
                 depth = candidate;
                 break;
             }
@@ -133,7 +157,7 @@ void ApplyDisplayMode() {
     if (PlayerFilesWritable()) platform::CreateEmptyFile(crashMarker);
 
     std::vector<std::string> failures;
-    const int opened = platform::OpenDisplay(ScreenWidth, ScreenHeight, depth,
+    const int opened = platform::OpenDisplay(windowWidth, windowHeight, depth,
                                              Settings[SettingGfxEngine], failures);
     for (const std::string& failure : failures) LogLine("\t" + failure);
     if (opened >= 0 && opened != Settings[SettingGfxEngine]) {

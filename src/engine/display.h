@@ -30,6 +30,14 @@ void PredictCanvas(int& width, int& height);
 // Later steps (the options bar's Apply) choose the canvas from the size again, as recorded.
 void FixFirstCanvas(int width, int height);
 
+// The physical size the next display step will take with the settings as they are now.
+void PredictScreen(int& width, int& height);
+// A replay's physical size: the next display step lays the game out for it (the fonts, the
+// title's panel) and chooses the canvas by it, whatever sizes this machine offers; the window
+// itself opens at a size this machine offers. Sides outside 1 to LargestScreenSide fix nothing.
+constexpr int LargestScreenSide = 99999;
+void FixNextScreen(int width, int height);
+
 // The marker "crash.dat" in the game data folder: there only while the display opens.
 std::string CrashMarkerPath();
 

@@ -25,7 +25,9 @@
 namespace {
 
 constexpr int CheckEvery = 60;
-const char* const ValueKinds[] = {"clock", "fps"};
+// The readings from outside: the clock, the engine test's speed, and the display size the options
+// bar's Apply took (from the machine's list of sizes).
+const char* const ValueKinds[] = {"clock", "fps", "screen-width", "screen-height"};
 
 struct TimedEvent {
     int frame, read;

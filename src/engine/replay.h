@@ -10,12 +10,16 @@
 //   pad SLOT BUTTONS NAME         a pad plugged in from the start
 //   set canvas WxH                the canvas play ran on (from version 2; version 1 replays play
 //                                 on the canvas of the machine playing them)
+//   set screen WxH                the physical size the game laid itself out for (the fonts,
+//                                 the title's panel); without it, this machine's
 //   set NAME VALUE                a setting that changes play
 //   ---                           the end of the head
 //   FRAME[+READ] EVENT            an input event as the input script writes it ("key X down"),
 //                                 given at the input read that starts FRAME, or at the READ-th
 //                                 read of a wait (for a key's release) inside that frame
-//   FRAME[+READ] clock|fps VALUE  a reading from outside that play took there
+//   FRAME[+READ] clock|fps VALUE  a reading from outside that play took there; also
+//                                 screen-width|screen-height, the size an Apply of the options
+//                                 bar took from the machine's sizes
 //   FRAME bindings SLOT INDEX,CODE ...   the default bindings a pad plugged into SLOT during the
 //                                 run got from the recording machine's mappings
 //   FRAME check HEX               the game state's checksum at the end of the frame before FRAME

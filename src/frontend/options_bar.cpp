@@ -10,6 +10,7 @@
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/replay.h"
 #include "engine/settings.h"
 #include "input/controls.h"
 #include "platform/draw.h"
@@ -237,6 +238,16 @@ void DrawDisplayItems() {
     DrawDisplaySize();
 }
 
+// The sizes the display item steps through are this machine's, and the layout and the canvas
+// follow the size taken: a replay holds it, and playback takes the recorded one.
+void FixScreenAsPlayed() {
+    int width = 0, height = 0;
+    PredictScreen(width, height);
+    width = PlayValue("screen-width", width);
+    height = PlayValue("screen-height", height);
+    FixNextScreen(width, height);
+}
+
 // Returns true when Apply was clicked: the display has been opened anew, so this pass is over.
 bool ApplyItem() {
     const int width = platform::TextWidth(ApplyText) + 4;
@@ -248,6 +259,7 @@ bool ApplyItem() {
         if (TakeLeftClick()) {
             OptionsBarOpen = 0;
             WriteSettings();
+            FixScreenAsPlayed();
             ApplyDisplayMode();
             return true;
         }

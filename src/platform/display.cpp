@@ -25,12 +25,14 @@ bool frameHidden = false;  // see ClearFrame
 const char* const DriverNames[3] = {"opengl", "opengles2", "software"};
 
 // What a typical desktop offers, for runs without a real display.
-const DisplayMode HeadlessModes[] = {
+const DisplayMode TypicalModes[] = {
     {640, 480, 32, 60},   {800, 600, 16, 60},   {800, 600, 32, 60},   {1024, 768, 16, 60},
     {1024, 768, 32, 60},  {1280, 720, 32, 60},  {1280, 800, 32, 60},  {1280, 960, 32, 60},
     {1280, 1024, 32, 60}, {1366, 768, 32, 60},  {1440, 900, 32, 60},  {1600, 900, 32, 60},
     {1680, 1050, 32, 60}, {1920, 1080, 32, 60}, {1920, 1080, 32, 75}, {1920, 1200, 32, 60},
 };
+
+std::vector<DisplayMode> headlessModes(std::begin(TypicalModes), std::end(TypicalModes));
 
 int RenderDriverIndex(const char* name) {
     int count = SDL_GetNumRenderDrivers();
@@ -42,11 +44,39 @@ int RenderDriverIndex(const char* name) {
 }
 }  // namespace
 
+bool internal::ReadHeadlessModes(std::string& error) {
+    headlessModes.assign(std::begin(TypicalModes), std::end(TypicalModes));
+    const char* text = std::getenv("GLOWHOP_HEADLESS_MODES");
+    if (!text || !*text) return true;
+    std::vector<DisplayMode> modes;
+    const char* at = text;
+    while (modes.size() < 64) {
+        char* end = nullptr;
+        const long width = *at >= '1' && *at <= '9' ? std::strtol(at, &end, 10) : 0;
+        long height = 0;
+        if (width > 0 && *end == 'x' && end[1] >= '1' && end[1] <= '9') {
+            height = std::strtol(end + 1, &end, 10);
+        }
+        if (width < 1 || width > 16384 || height < 1 || height > 16384) break;
+        modes.push_back({static_cast<int>(width), static_cast<int>(height), 32, 60});
+        if (*end == '\0') {
+            headlessModes = modes;
+            return true;
+        }
+        if (*end != ',') break;
+        at = end + 1;
+    }
+    error = std::string(
+                "GLOWHOP_HEADLESS_MODES must be sizes WIDTHxHEIGHT (1 to 16384) joined by "
+                "commas, at most 64, not '") +
+            text + "'";
+    return false;
+}
+
 std::vector<DisplayMode> ListDisplayModes() {
     std::vector<DisplayMode> modes;
     if (backend != Backend::Real) {
-        modes.assign(std::begin(HeadlessModes), std::end(HeadlessModes));
-        return modes;
+        return headlessModes;
     }
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {

@@ -15,6 +15,10 @@ extern bool closeRequested;
 // SIGINT, SIGTERM or SIGHUP arrived: a close request like the window's.
 bool CloseSignalled();
 
+// GLOWHOP_HEADLESS_MODES ("WxH,WxH,..."): the sizes a headless display offers instead of a
+// typical desktop's, so that a test can record on one machine's sizes and play back on another's.
+bool ReadHeadlessModes(std::string& error);
+
 // The display is closing: every image and font goes with it (a reload replaces them).
 void ReleaseGraphics();
 void ShutdownFonts();

@@ -114,7 +114,7 @@ bool Init(const Options& options, std::string& error) {
     }
     UseVirtualClock(backend != Backend::Real);
     SetVirtualTime(0);
-    if (!ReadClockStart(error)) return false;
+    if (!ReadClockStart(error) || !ReadHeadlessModes(error)) return false;
     // Draw calls are batched even when a render driver is named.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

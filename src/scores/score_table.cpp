@@ -1,12 +1,14 @@
 #include "scores/score_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/assets.h"
 #include "engine/display.h"
 #include "engine/drawing.h"
 #include "engine/frame.h"
+#include "engine/random_source.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "world/enemy_table.h"
@@ -63,6 +65,24 @@ int LabelFontSize(const LabelPair* pairs, int count, int room) {
     return 1;
 }
 
+// A level's enemies and title as the card shows them. Choosing them re-seeds the shared
+// generator and fills EnemyRoster, both of which play reads; the card only shows them, so both
+// are put back as they were. Otherwise a game started after a card was drawn would play
+// differently from its replay wherever no card was drawn (a verifier's empty store).
+void PreviewLevel(int difficulty, int level, bool titleKnown, int* roster, std::string& title) {
+    const int32_t randomState = RandomState;
+    int rosterBefore[std::size(EnemyRoster)];
+    std::copy(std::begin(EnemyRoster), std::end(EnemyRoster), rosterBefore);
+
+    ChooseRoster(difficulty, level, 1);
+    EnemyRoster[RosterSlotsShown] = 14;
+    std::copy(EnemyRoster, EnemyRoster + RosterSlotsShown + 1, roster);
+    title = titleKnown ? LevelTitle(difficulty, level) : "? ? ?";
+
+    std::copy(std::begin(rosterBefore), std::end(rosterBefore), EnemyRoster);
+    RandomState = randomState;
+}
+
 void DrawDetails(const Scores& record, int a, int b, int difficulty, int reached) {
     const int H = VirtualHeight;
     SetDrawColour(255, 255, 255, 0.6f);
@@ -85,11 +105,9 @@ void DrawDetails(const Scores& record, int a, int b, int difficulty, int reached
         }
         Fill(static_cast<float>(a + 5), static_cast<float>(y + 1), static_cast<float>(b - 4), 18);
 
-        ChooseRoster(difficulty, j, 1);
-        EnemyRoster[RosterSlotsShown] = 14;
         int roster[RosterSlotsShown + 1];
-        std::copy(EnemyRoster, EnemyRoster + RosterSlotsShown + 1, roster);
-        const std::string title = reached < j - 1 ? "? ? ?" : LevelTitle(difficulty, j);
+        std::string title;
+        PreviewLevel(difficulty, j, reached >= j - 1, roster, title);
         SelectFont(1, 3);
         SetDrawColour(0, 0, 0, 1);
         DrawTextAt(x0 + b / 2 + 1, y + 3, title, 1, 0);
