@@ -2,6 +2,15 @@
 // the hero, and the per-event counters every pass adds to.
 #pragma once
 
+// Play must give the same bits in every build, or replays and the leaderboard's verdicts would
+// depend on the build: every float operation rounded to float, none reordered or dropped. x87
+// arithmetic keeps wider intermediates and -ffast-math reorders: with either, the stored
+// replays differ within their first 1200 frames. Fused multiply-adds (-ffp-contract=off,
+// CMakeLists.txt) leave no macro to test here.
+#if __FLT_EVAL_METHOD__ != 0 || defined(__FAST_MATH__)
+#error "play needs SSE arithmetic (-msse2 -mfpmath=sse), no -ffast-math, and -ffp-contract=off"
+#endif
+
 #include <cstdint>
 #include <string>
 

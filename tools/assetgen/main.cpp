@@ -5,11 +5,9 @@
 // writes the application icon for the desktop into DIR/hicolor/.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "generators.h"
-#include "platform/files.h"
 
 namespace {
 struct Generator {
@@ -51,10 +49,7 @@ int main(int argc, char** argv) {
     }
     if (!iconFolder.empty()) {
         if (!filesFolder.empty() || !only.empty()) return Usage();
-        if (!out.contactFolder.empty()) {
-            std::error_code error;
-            std::filesystem::create_directories(out.contactFolder, error);
-        }
+        if (!out.contactFolder.empty() && !art::MakeFolder(out.contactFolder)) return 1;
         return art::GenerateAppIcons(iconFolder, out.contactFolder) ? 0 : 1;
     }
     if (filesFolder.empty()) return Usage();
@@ -63,12 +58,7 @@ int main(int argc, char** argv) {
     out.labelFont = out.commonFolder + "/DejaVuSans-Bold.ttf";
     for (const std::string& folder :
          {out.gameFolder, out.commonFolder, out.gameFolder + "/music", out.contactFolder}) {
-        if (folder.empty() || platform::FileType(folder) == platform::FileFolder) continue;
-        std::error_code error;
-        if (!std::filesystem::create_directories(folder, error)) {
-            std::fprintf(stderr, "assetgen: cannot make %s\n", folder.c_str());
-            return 1;
-        }
+        if (!folder.empty() && !art::MakeFolder(folder)) return 1;
     }
     bool ok = true, known = only.empty();
     for (const Generator& generator : Generators) {

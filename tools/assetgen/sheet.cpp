@@ -2,10 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/draw.h"
 
 namespace art {
+
+bool MakeFolder(const std::string& folder) {
+    // create_directories returns false for a folder that is there already, also when it
+    // appeared after it looked: only the error says it failed.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) return true;
+    std::fprintf(stderr, "assetgen: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+    return false;
+}
 
 Sheet::Sheet(int cellW, int cellH, int cols, int rowCount)
     : cellWidth(cellW),

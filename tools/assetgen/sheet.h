@@ -25,6 +25,10 @@ struct Output {
     std::string labelFont;      // a TrueType face for labels
 };
 
+// Makes `folder` and the folders above it; one that is there already is no failure (another
+// build step may make it at the same moment). Says why on stderr when it cannot.
+bool MakeFolder(const std::string& folder);
+
 // Draws every frame that `draw` knows (it returns false for frames left empty).
 Sheet DrawSheet(int cellW, int cellH, int cols, int rowCount,
                 const std::function<bool(int frame, Canvas& cell)>& draw);
