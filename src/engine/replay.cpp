@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/debug_log.h"
-#include "engine/display.h"
-#include "engine/frame.h"
+#include "engine/frame_count.h"
 #include "engine/hooks.h"
 #include "engine/settings.h"
 #include "platform/clock.h"
@@ -649,7 +649,7 @@ int PlayValue(const char* kind, int measured) {
     return measured;
 }
 
-int PlayClock() { return PlayValue("clock", Now()); }
+int PlayClock() { return PlayValue("clock", platform::NowMs()); }
 
 double RecordedFrameMs(int frame) {
     constexpr double GameFrameMs = 1000.0 / 60;
@@ -698,7 +698,7 @@ bool RecordedPadBindings(int slot, std::vector<std::pair<int, int>>& bindings) {
     return false;
 }
 
-void ReplayFrameEnded() {
+bool ReplayFrameEnded() {
     if (mode == ReplayMode::Record) {
         lastFrameEnd = FrameNumber;
         lastFrameEndSumTaken = false;
@@ -712,8 +712,9 @@ void ReplayFrameEnded() {
         if (keepRecording && headWritten) HandOverRecording(FrameNumber, lastFrameEndSum);
         if (headWritten) Flush();
     } else if (mode == ReplayMode::Play) {
-        if (!CompareCheck() || FrameNumber >= endFrame) EndProgram();
+        return !CompareCheck() || FrameNumber >= endFrame;
     }
+    return false;
 }
 
 void HandOverRecordingAtItsEnd() {

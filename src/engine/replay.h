@@ -92,9 +92,9 @@ int ReplayEndFrame();
 int PlayClock();
 
 // At every frame end, with FrameNumber just advanced: the checksum every 60 frames (recorded, or
-// compared and the run stopped at the first difference), and playback's end at the recorded last
-// frame.
-void ReplayFrameEnded();
+// compared). True when playback stops the run here, at the first difference or at the recorded
+// last frame: the frame end then ends the program.
+bool ReplayFrameEnded();
 // While recording: at the next frame end, `keep` is handed the recording from the start to that
 // frame end, closed there with the state's check and an end line, as a replay that plays back to
 // there (the recording itself goes on). If the run ends first, `keep` gets the whole recording
