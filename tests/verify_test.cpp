@@ -209,6 +209,13 @@ TEST_F(VerifyTest, RefusalsSayWhyAndWhere) {
              });
          },
          "unreadable content: line ", 0},
+        {"a screen size out of bounds",
+         [](VerifyTest& test) {
+             return test.Edited("level.rpl", [](std::vector<std::string>& lines) {
+                 lines.insert(LineStarting(lines, "set canvas ") + 1, "set screen 100000x900");
+             });
+         },
+         "unreadable content: line 6: expected", 0},
         {"clock readings going backwards",
          [](VerifyTest& test) {
              return test.Edited("level.rpl", [](std::vector<std::string>& lines) {

@@ -74,11 +74,6 @@ int ChooseCanvas(int width, int height) {
     return 0;
 }
 
-bool KnownCanvas(int width, int height) {
-    return (width == 1280 && height == 960) || (width == 1600 && height == 900) ||
-           (width == 1440 && height == 900);
-}
-
 void PredictCanvas(int& width, int& height) {
     // The mode list decides the physical size as the display step will; both are idempotent.
     BuildModeList(platform::ListDisplayModes());

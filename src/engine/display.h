@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "platform/display.h"
 
 // "#284 : name subtitle", set at start-up; the pause menu scatters it over its backdrop.
@@ -21,8 +22,7 @@ void BuildModeList(const std::vector<platform::DisplayMode>& modes);
 // The canvas for a physical size: sets VirtualWidth/VirtualHeight; returns 0 (4:3 or other),
 // 1 (16:9) or 2 (16:10).
 int ChooseCanvas(int width, int height);
-// One of the three canvases ChooseCanvas gives.
-bool KnownCanvas(int width, int height);
+// KnownCanvas (engine/canvas.h): one of the three canvases ChooseCanvas gives.
 // The canvas the first display step will give with the settings as they are now (the replay's
 // head is written before the display opens).
 void PredictCanvas(int& width, int& height);
@@ -35,7 +35,6 @@ void PredictScreen(int& width, int& height);
 // A replay's physical size: the next display step lays the game out for it (the fonts, the
 // title's panel) and chooses the canvas by it, whatever sizes this machine offers; the window
 // itself opens at a size this machine offers. Sides outside 1 to LargestScreenSide fix nothing.
-constexpr int LargestScreenSide = 99999;
 void FixNextScreen(int width, int height);
 
 // The marker "crash.dat" in the game data folder: there only while the display opens.

@@ -30,7 +30,6 @@ int PrevMouseX = 0, PrevMouseY = 0;
 int MouseClicks[2] = {0, 0};
 float GlowAlpha = 0.7f;
 long long CollectedLast = 0;
-int FrameNumber = 0;
 std::vector<ment> Messages;
 std::vector<ore> ScorePopups;
 std::vector<std::pair<int, std::string>> ShotRequests;
@@ -360,7 +359,7 @@ int EndFrame(int /*rateHint*/, int /*spare*/, int showPointer) {
     OddFrame = 1 - OddFrame;
     ++FrameNumber;
     if (WatchingReplay()) platform::TellPageWatchedFrame(FrameNumber, ReplayEndFrame());
-    ReplayFrameEnded();
+    if (ReplayFrameEnded()) EndProgram();
 
     const bool altHeld = platform::KeyDown(KeyLeftAlt) || platform::KeyDown(KeyRightAlt);
     if ((platform::KeyDown(KeyF4) && altHeld) || platform::CloseRequested() ||

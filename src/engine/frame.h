@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/frame_count.h"
+
 // 0 front end, 1 game running, 2 pause menu open. The frame end opens the pause menu only in a
 // game.
 extern int GamePhase;
@@ -21,8 +23,7 @@ extern int MouseClicks[2];
 extern float GlowAlpha;
 extern long long CollectedLast;
 
-// Frames ended since the program started; frame N is the N-th call of EndFrame from 0.
-extern int FrameNumber;
+// FrameNumber, the frames ended since the program started: engine/frame_count.h.
 
 struct ment {
     int tick;

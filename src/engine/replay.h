@@ -4,28 +4,10 @@
 // state every 60 frames. Playback feeds the same events in the same places and stops at the first
 // checksum that differs.
 //
-// A replay is text, one item a line:
-//   glowhop-replay 2              the format version (the first line)
-//   game 1.0.0                    the game's version that recorded it
-//   pad SLOT BUTTONS NAME         a pad plugged in from the start
-//   set canvas WxH                the canvas play ran on (from version 2; version 1 replays play
-//                                 on the canvas of the machine playing them)
-//   set screen WxH                the physical size the game laid itself out for (the fonts,
-//                                 the title's panel); without it, this machine's
-//   set NAME VALUE                a setting that changes play
-//   ---                           the end of the head
-//   FRAME[+READ] EVENT            an input event as the input script writes it ("key X down"),
-//                                 given at the input read that starts FRAME, or at the READ-th
-//                                 read of a wait (for a key's release) inside that frame
-//   FRAME[+READ] clock|fps VALUE  a reading from outside that play took there; also
-//                                 screen-width|screen-height, the size an Apply of the options
-//                                 bar took from the machine's sizes
-//   FRAME bindings SLOT INDEX,CODE ...   the default bindings a pad plugged into SLOT during the
-//                                 run got from the recording machine's mappings
-//   FRAME check HEX               the game state's checksum at the end of the frame before FRAME
-//   FRAME end                     the run ended there (a recording checks there too)
-// A word beginning with "#" at the start of a line or after a complete item starts a comment, as
-// in input scripts. Lines are at most 64 KiB long and hold no control characters.
+// A replay is text, one item a line: engine/replay_format.h tells its lines and their rules. The
+// work is shared out by job: the format (engine/replay_format.cpp), recording
+// (engine/replay_record.cpp), playback with its checks (engine/replay_playback.cpp), and the calls
+// both answer (engine/replay.cpp).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -96,9 +78,9 @@ int ReplayEndFrame();
 int PlayClock();
 
 // At every frame end, with FrameNumber just advanced: the checksum every 60 frames (recorded, or
-// compared and the run stopped at the first difference), and playback's end at the recorded last
-// frame.
-void ReplayFrameEnded();
+// compared). True when playback stops the run here, at the first difference or at the recorded
+// last frame: the frame end then ends the program.
+bool ReplayFrameEnded();
 // While recording: at the next frame end, `keep` is handed the recording from the start to that
 // frame end, closed there with the state's check and an end line, as a replay that plays back to
 // there (the recording itself goes on). If the run ends first, `keep` gets the whole recording
