@@ -36,7 +36,8 @@ void WriteStore(const std::string& root, int perDifficulty) {
         record.Timestamp = 1000000 + i;
         record.Best[1] = 3;       // the furthest level
         record.Best[2] = 10 + i;  // coins
-        for (int level = 11; level <= 14; ++level) record.Best[level] = 63;
+        // Each level's six enemies met (Best[11] to Best[14]).
+        for (int level = 1; level <= 4; ++level) record.Best[10 + level] = 63;
         ScoreList.insert(ScoreList.begin(), record);
     }
     ASSERT_TRUE(SaveScores());

@@ -60,15 +60,14 @@ void CameraPosition(float& x, float& y) {
 void ExchangeReplaySettings() {
     if (CurrentReplayMode() == ReplayMode::Off) return;
     // Play depends on the canvas: recorded as the display step will choose it, and a replay that
-    // holds one plays on it whatever this machine's settings say.
-    int canvas[2] = {0, 0};
-    PredictCanvas(canvas[0], canvas[1]);
+    // holds one plays on it whatever this machine's settings say. So does the physical size,
+    // which Setup.ini and the machine's modes decide: the fonts and the title's layout follow
+    // it, and with them where a click lands.
+    int screen[2] = {0, 0}, canvas[2] = {0, 0};
+    PredictScreen(screen[0], screen[1]);
+    CanvasFor(screen[0], screen[1], canvas[0], canvas[1]);
     ReplayNumbers("canvas", canvas, 2, 'x');
     if (CurrentReplayMode() == ReplayMode::Play) FixFirstCanvas(canvas[0], canvas[1]);
-    // So does the physical size, which Setup.ini and the machine's modes decide: the fonts and
-    // the title's layout follow it, and with them where a click lands.
-    int screen[2] = {0, 0};
-    PredictScreen(screen[0], screen[1]);
     ReplayNumbers("screen", screen, 2, 'x');
     if (CurrentReplayMode() == ReplayMode::Play) FixNextScreen(screen[0], screen[1]);
     ReplayNumbers("run", &Settings[SettingRun], 1);

@@ -18,8 +18,7 @@ void OpenDebugLog() {
     CloseDebugLog();
     // When the folder cannot be written the log is simply not kept; nor is it when another copy
     // of the game keeps its own log there.
-    if (PlayerFilesWritable())
-        debugLog = platform::CreateTextWriter(PlayerFilesFolder + "Debug.txt");
+    if (PlayerFilesWritable()) debugLog = platform::CreateTextWriter(PlayerFilesFolder + "Debug.txt");
     flushEveryLine = true;
     unflushed = false;
     missingNamed.clear();

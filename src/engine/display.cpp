@@ -74,11 +74,9 @@ int ChooseCanvas(int width, int height) {
     return 0;
 }
 
-void PredictCanvas(int& width, int& height) {
-    // The mode list decides the physical size as the display step will; both are idempotent.
-    BuildModeList(platform::ListDisplayModes());
+void CanvasFor(int screenWidth, int screenHeight, int& width, int& height) {
     const int keptWidth = VirtualWidth, keptHeight = VirtualHeight;
-    ChooseCanvas(ScreenWidth, ScreenHeight);
+    ChooseCanvas(screenWidth, screenHeight);
     width = VirtualWidth;
     height = VirtualHeight;
     VirtualWidth = keptWidth;
@@ -91,6 +89,7 @@ void FixFirstCanvas(int width, int height) {
 }
 
 void PredictScreen(int& width, int& height) {
+    // The mode list decides the physical size as the display step will; it is idempotent.
     BuildModeList(platform::ListDisplayModes());
     width = ScreenWidth;
     height = ScreenHeight;

@@ -23,11 +23,10 @@ void BuildModeList(const std::vector<platform::DisplayMode>& modes);
 // 1 (16:9) or 2 (16:10).
 int ChooseCanvas(int width, int height);
 // KnownCanvas (engine/canvas.h): one of the three canvases ChooseCanvas gives.
-// The canvas the first display step will give with the settings as they are now (the replay's
-// head is written before the display opens).
-void PredictCanvas(int& width, int& height);
+// The canvas ChooseCanvas gives for a physical size, leaving the canvas in use as it is.
+void CanvasFor(int screenWidth, int screenHeight, int& width, int& height);
 // A replay's canvas: the first display step takes it whatever the physical size (0 x 0: none).
-// Later steps (the options bar's Apply) choose the canvas from the size again, as recorded.
+// Later steps choose the canvas from the size (see FixNextScreen for a replay's).
 void FixFirstCanvas(int width, int height);
 
 // The physical size the next display step will take with the settings as they are now.

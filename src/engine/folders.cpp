@@ -103,8 +103,8 @@ void OpenPlayerFolder() {
         !platform::FolderWritable(PlayerFilesFolder) ||
         !platform::FolderWritable(PlayerGameFolder)) {
         PlayerFolderStatus = PlayerFolderState::ReadOnly;
-        PlayerFolderProblem =
-            "the player's folder " + folder + " cannot be written: nothing will be saved";
+        PlayerFolderProblem = "the player's folder " + folder +
+                              " cannot be written: nothing will be saved";
         return;
     }
     bool held = false;

@@ -44,8 +44,8 @@ void TakeScreenshot() {
 
     const std::string name = ScreenshotName(platform::DateText(), platform::TimeText());
     LogLine("\tSaving Screenshot : " + name);
-    const bool saved =
-        grabbed && PlayerFilesWritable() && platform::SavePng(picture, PlayerFilesFolder + name, 9);
+    const bool saved = grabbed && PlayerFilesWritable() &&
+                       platform::SavePng(picture, PlayerFilesFolder + name, 9);
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
     if (saved) platform::OfferFileToPlayer(PlayerFilesFolder + name);
     LogLine("");
